@@ -1,0 +1,21 @@
+#include "assessment/decimal_separator.h"
+
+#include "platform/codepage.h"
+
+namespace kilovue {
+namespace {
+char g_separator = '.';
+char g_saved = '\0';
+}  // namespace
+
+char ProcessDecimalSeparator() { return g_separator; }
+void SetProcessDecimalSeparator(char separator) { g_separator = separator; }
+
+std::string ProcessDecimalSeparatorUtf8() {
+    return Cp1252ToUtf8(std::string_view(&g_separator, 1));
+}
+
+char SavedDecimalSeparator() { return g_saved; }
+void SetSavedDecimalSeparator(char separator) { g_saved = separator; }
+
+}  // namespace kilovue
