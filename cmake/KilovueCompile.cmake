@@ -6,7 +6,7 @@
 function(kilovue_target_defaults target)
     target_compile_options(${target} PRIVATE
         -Wall -Wextra -Wpedantic
-        -ffp-contract=off -fno-fast-math -fexcess-precision=standard)
+        -ffp-contract=off -fno-fast-math)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         target_compile_options(${target} PRIVATE -Wno-unused-command-line-argument)
     endif()
