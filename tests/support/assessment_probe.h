@@ -1,0 +1,14 @@
+#pragma once
+// One case of the assessment probe: {"base": "...", "measured": "..."} in,
+// {"steps": [...], "error": ...} out, with the results in the order they
+// are handed over. Stored values carry over between calls, as in one run.
+
+#include <string>
+
+#include "json_lite.h"
+
+namespace kilovue {
+
+json::Value RunProbeCase(const json::Value& input);
+
+}  // namespace kilovue
