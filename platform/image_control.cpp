@@ -1,0 +1,68 @@
+#include "platform/image_control.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QtGlobal>
+
+#include "platform/jpeg_image.h"
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {
+    // Nothing but the picture is drawn; where it does not reach, the parent
+    // shows through.
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void TImage::SetJpegData(const QByteArray& jpeg) {
+    jpeg_ = jpeg;
+    scaled_ = QPixmap();
+    drawnSize_ = QSize();
+    decoded_ = false;
+    failed_ = false;
+    update();
+}
+
+QSize TImage::FitProportional(QSize picture, QSize box) {
+    if (picture.isEmpty() || box.isEmpty()) return QSize();
+    if (picture.width() <= box.width() && picture.height() <= box.height()) return picture;
+    const qint64 pw = picture.width(), ph = picture.height();
+    const qint64 bw = box.width(), bh = box.height();
+    if (bw * ph <= bh * pw) return QSize(int(bw), int(ph * bw / pw));
+    return QSize(int(pw * bh / ph), int(bh));
+}
+
+// Decodes (once per device pixel ratio) and keeps only the picture scaled
+// to the device pixels it covers, so repaints are a plain copy.
+void TImage::Prepare(qreal devicePixelRatio) {
+    if (failed_) return;
+    if (decoded_ && !scaled_.isNull() && scaled_.devicePixelRatio() == devicePixelRatio) return;
+    QString error;
+    const QImage picture = kilovue::DecodeJpeg(jpeg_, &error);
+    if (picture.isNull()) {
+        failed_ = true;
+        qWarning("picture control: %s", qUtf8Printable(error));
+        return;
+    }
+    decoded_ = true;
+    pictureSize_ = picture.size();
+    drawnSize_ = FitProportional(pictureSize_, size());
+    const QSize device(qRound(drawnSize_.width() * devicePixelRatio),
+                       qRound(drawnSize_.height() * devicePixelRatio));
+    scaled_ =
+        QPixmap::fromImage(picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    scaled_.setDevicePixelRatio(devicePixelRatio);
+}
+
+void TImage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    scaled_ = QPixmap();  // remade at the new size by the next paint
+}
+
+void TImage::paintEvent(QPaintEvent* event) {
+    if (jpeg_.isEmpty()) return;
+    Prepare(devicePixelRatioF());
+    if (scaled_.isNull()) return;
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    painter.drawPixmap(QPoint(0, 0), scaled_);
+}
