@@ -13,7 +13,7 @@ void SetProcessDecimalSeparator(char separator);
 
 // The separator as it appears in UTF-8 text (one byte for ASCII, two for
 // the upper half of the code page).
-std::string ProcessDecimalSeparatorUtf8();
+const std::string& ProcessDecimalSeparatorUtf8();
 
 // The separator that was in force when the main window was created; the
 // character 0 until then.

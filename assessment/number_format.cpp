@@ -32,37 +32,43 @@ locale_t CLocale() {
 // "1" and one more digit before the point. keep may be 0 (only the first
 // dropped digit decides) or negative (everything is dropped: zero).
 struct Cut {
-    std::string digits;  // significant digits kept, possibly with trailing zeros
-    int n;               // digits before the point
+    char digits[18];  // significant digits kept, possibly with trailing zeros
+    int count;
+    int n;  // digits before the point
     bool zero;
 };
 
 Cut CutExpansion(const DecimalExpansion& e, int keep) {
-    Cut cut{{}, e.n, false};
+    Cut cut{{}, 0, e.n, false};
     if (keep < 0) {
         cut.zero = true;
         return cut;
     }
-    if (keep >= 18) {
-        cut.digits.assign(e.digits, 18);
+    cut.count = std::min(keep, 18);
+    std::memcpy(cut.digits, e.digits, static_cast<std::size_t>(cut.count));
+    if (keep >= 18) return cut;
+    if (e.digits[keep] < '5') {
+        cut.zero = keep == 0;
         return cut;
     }
-    cut.digits.assign(e.digits, static_cast<std::size_t>(keep));
-    if (e.digits[keep] >= '5') {
-        int i = keep - 1;
-        while (i >= 0 && cut.digits[i] == '9') cut.digits[i--] = '0';
-        if (i >= 0) {
-            ++cut.digits[i];
-        } else {
-            cut.digits.insert(cut.digits.begin(), '1');
-            cut.digits.pop_back();
-            if (keep == 0) cut.digits = "1";
-            ++cut.n;
-        }
-    } else if (keep == 0) {
-        cut.zero = true;
+    int i = keep - 1;
+    while (i >= 0 && cut.digits[i] == '9') cut.digits[i--] = '0';
+    if (i >= 0) {
+        ++cut.digits[i];
+    } else {
+        // A carry out of the first digit: 1 followed by the zeros.
+        cut.digits[0] = '1';
+        if (cut.count == 0) cut.count = 1;
+        ++cut.n;
     }
     return cut;
+}
+
+std::string ZeroFixed2() {
+    std::string out = "0";
+    out += ProcessDecimalSeparatorUtf8();
+    out += "00";
+    return out;
 }
 
 void AppendZeros(std::string& out, int count) {
@@ -79,7 +85,7 @@ std::string ConversionErrorMessage(std::string_view text) {
 }
 
 Extended ParseDecimal(std::string_view text) {
-    const std::string separator = ProcessDecimalSeparatorUtf8();
+    const std::string& separator = ProcessDecimalSeparatorUtf8();
     const std::size_t size = text.size();
     std::size_t i = 0;
     while (i < size && text[i] == ' ') ++i;
@@ -139,14 +145,17 @@ Extended ParseDecimal(std::string_view text) {
     // The digits times 10^(exponent - fraction digits), rounded once to
     // extended: the C library's conversion is correctly rounded and, given
     // an explicit C locale, independent of the user's.
-    std::string canonical;
-    canonical.reserve(intDigits.size() + fracDigits.size() + 10);
+    // The buffer is kept between calls: all conversions run on one thread.
+    thread_local std::string canonical;
+    canonical.clear();
     if (negative) canonical += '-';
     canonical += intDigits.empty() ? std::string_view("0") : intDigits;
     canonical += '.';
     canonical += fracDigits;
     canonical += 'e';
-    canonical += std::to_string(exponent);
+    char exponentText[8];
+    const auto written = std::to_chars(exponentText, exponentText + sizeof exponentText, exponent);
+    canonical.append(exponentText, written.ptr);
 
     const Extended value = strtold_l(canonical.c_str(), nullptr, CLocale());
     if (std::isinf(value)) ThrowConversionError(text);  // beyond the extended range
@@ -156,8 +165,15 @@ Extended ParseDecimal(std::string_view text) {
 DecimalExpansion ExpandDecimal(Extended value) {
     // 18 significant digits in scientific form: "d.ddddddddddddddddde±x".
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                      std::chars_format::scientific, 17);
+    // Both conversions are exact; the one for doubles is much faster and
+    // serves every value that a double holds exactly (all stored values).
+    const Extended magnitude = std::fabs(value);
+    const double asDouble = static_cast<double>(magnitude);
+    const auto result =
+        static_cast<Extended>(asDouble) == magnitude
+            ? std::to_chars(buffer, buffer + sizeof buffer, asDouble, std::chars_format::scientific, 17)
+            : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                            17);
     DecimalExpansion e{};
     e.negative = std::signbit(value);
     e.digits[0] = buffer[0];
@@ -174,10 +190,10 @@ std::string FormatGeneral(Extended value) {
     if (value == 0) return "0";
     const DecimalExpansion e = ExpandDecimal(value);
     Cut cut = CutExpansion(e, 15);
-    while (!cut.digits.empty() && cut.digits.back() == '0') cut.digits.pop_back();
+    while (cut.count > 0 && cut.digits[cut.count - 1] == '0') --cut.count;
 
-    const std::string separator = ProcessDecimalSeparatorUtf8();
-    const int digitCount = static_cast<int>(cut.digits.size());
+    const std::string& separator = ProcessDecimalSeparatorUtf8();
+    const int digitCount = cut.count;
     const int n = cut.n;
     std::string out;
     if (e.negative) out += '-';
@@ -185,19 +201,19 @@ std::string FormatGeneral(Extended value) {
         if (n <= 0) {
             out += '0';
         } else {
-            out.append(cut.digits, 0, static_cast<std::size_t>(std::min(n, digitCount)));
+            out.append(cut.digits, static_cast<std::size_t>(std::min(n, digitCount)));
             AppendZeros(out, n - digitCount);
         }
         if (digitCount > std::max(n, 0)) {
             out += separator;
             AppendZeros(out, -n);
-            out.append(cut.digits, static_cast<std::size_t>(std::max(n, 0)));
+            out.append(cut.digits + std::max(n, 0), static_cast<std::size_t>(digitCount - std::max(n, 0)));
         }
     } else {
         out += cut.digits[0];
         if (digitCount > 1) {
             out += separator;
-            out.append(cut.digits, 1);
+            out.append(cut.digits + 1, static_cast<std::size_t>(digitCount - 1));
         }
         out += 'E';
         out += std::to_string(n - 1);
@@ -206,7 +222,7 @@ std::string FormatGeneral(Extended value) {
 }
 
 std::string FormatFixed2(Extended value) {
-    if (value == 0) return "0" + ProcessDecimalSeparatorUtf8() + "00";
+    if (value == 0) return ZeroFixed2();
     const DecimalExpansion e = ExpandDecimal(value);
     // Keep two decimals, or all 18 digits once the integer part alone
     // reaches 17 digits; the places after them are written as zeros.
@@ -214,10 +230,10 @@ std::string FormatFixed2(Extended value) {
     if (cut.n > 18) return FormatGeneral(value);
 
     std::string out;
-    if (cut.zero) return "0" + ProcessDecimalSeparatorUtf8() + "00";
+    if (cut.zero) return ZeroFixed2();
     if (e.negative) out += '-';
     // Lay the kept digits on a grid of n integer places and two decimals.
-    const int digitCount = static_cast<int>(cut.digits.size());
+    const int digitCount = cut.count;
     auto digitAt = [&](int position) {  // position 0 is the first significant digit
         return position >= 0 && position < digitCount ? cut.digits[position] : '0';
     };
