@@ -1,0 +1,65 @@
+#pragma once
+// TMemo: the multi-line text box the letter is composed in. It is never
+// shown; it keeps the letter's lines and breaks the ones too wide for its
+// text area, as a multi-line box with word wrap displays them, so that its
+// lines are exactly the printed lines.
+//
+// Line rules. SetText: each CR LF ends a line, and the empty piece after a
+// final CR LF is no line. Add(S): S goes after the last line, followed by
+// CR LF, so a text without line breaks adds one line and a lone CR LF adds
+// two empty lines. A lone CR or LF is an ordinary character.
+//
+// Word wrap, measured in the widget's font: a line wider than the text
+// area is broken after a run of spaces (the spaces stay at the end of the
+// upper line, as they do on screen); a word wider than the whole area is
+// broken inside, after the last character that fits. The text area is the
+// widget's width less the sunken border, the vertical scroll bar and the
+// inner margins: 457 - 2 * 2 - 17 - 2 * 1 = 434 pixels for the letter's box.
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class MemoAdvances;
+
+class TMemo : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kBorderWidth = 2;      // sunken edge, each side
+    static constexpr int kScrollBarWidth = 17;  // the vertical scroll bar
+    static constexpr int kInnerMargin = 1;      // between edge and text, each side
+
+    explicit TMemo(QWidget* parent = nullptr);
+    ~TMemo() override;
+
+    void SetText(const QString& text);
+    void Add(const QString& text);
+    void Clear();
+
+    // The displayed lines after word wrap, and how many there are.
+    QStringList Lines() const;
+    qsizetype Count() const;
+
+    // The width in pixels that a line may take before it is broken.
+    int TextAreaWidth() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void AppendLine(QString line);
+    // Wraps everything again when the font or the width has changed since
+    // the lines were wrapped (a hidden widget gets no resize event).
+    void EnsureWrapped() const;
+
+    std::vector<QString> logical_;          // the lines as set or added
+    mutable std::vector<QString> display_;  // the same lines after word wrap
+    mutable std::unique_ptr<MemoAdvances> advances_;
+    mutable QFont wrapFont_;
+    mutable int wrapWidth_ = -1;
+};
