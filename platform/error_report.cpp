@@ -1,6 +1,7 @@
 #include "platform/error_report.h"
 
 #include <QCollator>
+#include <QLocale>
 #include <QMessageBox>
 #include <exception>
 
@@ -22,7 +23,11 @@ QString WithFinalPeriod(const QString& message) {
     if (start > 0 && message.at(start).isLowSurrogate() && message.at(start - 1).isHighSurrogate())
         --start;
     const QString last = message.mid(start);
-    QCollator collator;  // the user's locale
+    // The user's collation; the C locale has none of its own (it compares
+    // bytes, which would put ")" before "."), so it collates like English.
+    QLocale locale = QLocale::system();
+    if (locale.language() == QLocale::C) locale = QLocale(QLocale::English);
+    QCollator collator(locale);
     if (collator.compare(last, QStringLiteral(".")) > 0) return message + QLatin1Char('.');
     return message;
 }
