@@ -9,10 +9,10 @@
 // page, which is all the letter holds.
 class MemoAdvances {
 public:
-    explicit MemoAdvances(const QFont& font) : metrics_(font) { cache_.fill(-1); }
+    explicit MemoAdvances(const QFont& font) : metrics_(WithoutKerning(font)) { cache_.fill(-1); }
 
     // The width of the character at i and how many QChars it spans.
-    int At(const QString& text, qsizetype i, qsizetype& span) {
+    qreal At(const QString& text, qsizetype i, qsizetype& span) {
         const QChar c = text.at(i);
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             span = 2;
@@ -26,8 +26,13 @@ public:
     }
 
 private:
-    QFontMetrics metrics_;
-    std::array<int, 0x2200> cache_;  // up to U+2122, the highest of Windows-1252
+    static QFont WithoutKerning(QFont font) {
+        font.setKerning(false);
+        return font;
+    }
+
+    QFontMetricsF metrics_;
+    std::array<qreal, 0x2200> cache_;  // up to U+2122, the highest of Windows-1252
 };
 
 namespace {
@@ -44,12 +49,12 @@ void Wrap(const QString& line, int width, MemoAdvances& advances, std::vector<QS
     }
     qsizetype start = 0;
     while (start < n) {
-        int used = 0;
+        qreal used = 0;
         qsizetype j = start;
         qsizetype lastBreak = -1;  // just after the last run of spaces
         while (j < n) {
             qsizetype span = 1;
-            const int w = advances.At(line, j, span);
+            const qreal w = advances.At(line, j, span);
             if (IsBreakSpace(line.at(j))) {
                 used += w;  // spaces may hang past the edge
                 j += span;

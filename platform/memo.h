@@ -9,7 +9,8 @@
 // CR LF, so a text without line breaks adds one line and a lone CR LF adds
 // two empty lines. A lone CR or LF is an ordinary character.
 //
-// Word wrap, measured in the widget's font: a line wider than the text
+// Word wrap, measured in the widget's font as the sum of the characters'
+// advances (fractional, without kerning): a line wider than the text
 // area is broken after a run of spaces (the spaces stay at the end of the
 // upper line, as they do on screen); a word wider than the whole area is
 // broken inside, after the last character that fits. The text area is the
