@@ -1,0 +1,91 @@
+"""Start-up and idle benchmark of kilovue against a bare Qt Widgets window.
+
+usage: startup_run.py <startup_probe> <startup_bare> <kilovue> [runs]
+
+On a private Xvfb (no window manager), alternates the two programs `runs`
+times each through startup_probe and reports the medians of the time to the
+window being drawn and of the peak memory, with kilovue's ratios to the
+bare program measured in the same run. Then the CPU kilovue uses over 10 s
+in three idle states: nothing moving, a care caption blinking, and
+"Quitter" spinning under a resting pointer.
+"""
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
+from xsession import Session  # noqa: E402
+
+TITLE = "Calcul du pourcentage de perte de poids chez les enfants"
+
+
+def probe(session, probe_path, program):
+    out = subprocess.run([probe_path, program], env=session.env, capture_output=True, text=True,
+                         check=True).stdout
+    return {k: float(v) for k, v in (f.split("=") for f in out.split())}
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    tick = os.sysconf("SC_CLK_TCK")
+    return (int(fields[11]) + int(fields[12])) / tick  # utime + stime
+
+
+def idle_percent(pid, seconds=10.0):
+    c0, t0 = cpu_seconds(pid), time.monotonic()
+    time.sleep(seconds)
+    return 100.0 * (cpu_seconds(pid) - c0) / (time.monotonic() - t0)
+
+
+def main():
+    probe_path, bare, kilovue = sys.argv[1:4]
+    runs = int(sys.argv[4]) if len(sys.argv) > 4 else 7
+    session = Session(None)  # the X server only; the probe starts the programs
+    try:
+        results = {bare: [], kilovue: []}
+        for _ in range(runs):
+            for program in (bare, kilovue):
+                results[program].append(probe(session, probe_path, program))
+        med = {p: {k: statistics.median(r[k] for r in rs) for k in rs[0]}
+               for p, rs in results.items()}
+        print("start-up, median of %d runs each, alternated:" % runs)
+        print("  %-10s %10s %10s %12s" % ("", "mapped ms", "shown ms", "peak RSS kB"))
+        for name, p in (("bare Qt", bare), ("kilovue", kilovue)):
+            m = med[p]
+            print("  %-10s %10.1f %10.1f %12.0f" % (name, m["mapped_ms"], m["shown_ms"],
+                                                    m["maxrss_kb"]))
+        print("  ratio kilovue / bare: shown %.2fx, peak memory %.2fx" % (
+            med[kilovue]["shown_ms"] / med[bare]["shown_ms"],
+            med[kilovue]["maxrss_kb"] / med[bare]["maxrss_kb"]))
+    finally:
+        session.close()
+
+    session = Session(kilovue)
+    try:
+        wid = session.find_window(TITLE)
+        left, top, _, _ = session.geometry(wid)
+        session.move(left + 280, top + 390)
+        time.sleep(1)
+        pid = session.program.pid
+        print("idle CPU of kilovue over 10 s (percent of one core):")
+        print("  nothing moving:        %.2f %%" % idle_percent(pid))
+        session.click(left + 196, top + 42)
+        session.type("1000")
+        session.click(left + 196, top + 74)
+        session.type("930")
+        session.click(left + 344 + 45, top + 24 + 40)
+        session.move(left + 280, top + 390)
+        time.sleep(1)
+        print("  care caption blinking: %.2f %%" % idle_percent(pid))
+        session.move(left + 20 + 37, top + 304 + 32)
+        time.sleep(0.5)
+        print("  Quitter spinning:      %.2f %%" % idle_percent(pid))
+    finally:
+        session.close()
+
+
+if __name__ == "__main__":
+    main()

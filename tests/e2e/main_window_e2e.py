@@ -1,0 +1,116 @@
+"""The real main window under Xvfb: type the weights, click "Calculer",
+and check the screen itself; then the hover spin of "Quitter", and the
+program ending when it is clicked.
+
+usage: main_window_e2e.py <kilovue program> [screenshot.png]
+"""
+import sys
+import time
+
+from xsession import Session
+
+TITLE = "Calcul du pourcentage de perte de poids chez les enfants"
+WINDOW = (228, 193, 232)
+YELLOW = (255, 255, 0)
+WHITE = (255, 255, 255)
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL: " + message)
+
+
+def main():
+    session = Session(sys.argv[1])
+    try:
+        run(session, sys.argv[2] if len(sys.argv) > 2 else None)
+    finally:
+        session.close()
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+def run(s, screenshot):
+    wid = s.find_window(TITLE)
+    left, top, width, height = s.geometry(wid)
+    check((left, top, width, height) == (513, 245, 537, 409),
+          "window at its designed place and size, got %r" % ((left, top, width, height),))
+
+    def at(shot, x, y):  # window coordinates
+        return shot.pixel(left + x, top + y)
+
+    s.wait_for(lambda shot: at(shot, 60, 60) == WINDOW, what="the window to be drawn")
+
+    s.click(left + 196, top + 42)  # editpb
+    s.type("1000")
+    s.click(left + 196, top + 74)  # editpa
+    s.type("930")
+    s.click(left + 344 + 45, top + 24 + 40)  # "Calculer", in the middle of its cross
+
+    # 7 %: level 2, a yellow bar of Trunc(480 * 70 / 100) = 336 pixels from
+    # the gauge's left edge (x 16): filled from x 17 to 351, white from 352.
+    shot = s.wait_for(lambda shot: at(shot, 200, 195) == YELLOW, what="the yellow bar")
+    for y in (194, 218, 222):
+        for x in (17, 100, 300, 351):
+            check(at(shot, x, y) == YELLOW, "bar filled at %d,%d: %r" % (x, y, at(shot, x, y)))
+        for x in (352, 420, 495):
+            check(at(shot, x, y) == WHITE, "bar empty at %d,%d: %r" % (x, y, at(shot, x, y)))
+    check(at(shot, 16, 210) == (0, 0, 0) and at(shot, 496, 210) == (0, 0, 0),
+          "the gauge's black frame")
+
+    # The care caption "Attention particulière" (288, 200) blinks: over a
+    # few periods its place shows both the caption on its opaque window
+    # colour and, hidden, the bar beneath (no window colour at all).
+    def caption_shows(shot):
+        region = shot.region(left + 288, top + 201, left + 400, top + 212)
+        return bytes(WINDOW) in region
+
+    states = set()
+    end = time.monotonic() + 4
+    while time.monotonic() < end and len(states) < 2:
+        states.add(caption_shows(s.shot()))
+        time.sleep(0.1)
+    check(states == {True, False}, "the care caption blinks (states seen: %r)" % states)
+
+    if screenshot:
+        s.wait_for(caption_shows, what="the caption to show")
+        s.save_png(screenshot, left, top, width, height)
+
+    # "Quitter" (20, 304, 75 x 65) turns while the pointer rests on it and
+    # stands upright again once the pointer leaves.
+    def quitter(shot):
+        return shot.region(left, top + 280, left + 130, top + 409)
+
+    upright = quitter(s.shot())
+    s.move(left + 20 + 37, top + 304 + 32)
+    frames = []
+    for _ in range(8):
+        time.sleep(0.15)
+        frames.append(quitter(s.shot()))
+    check(len(set(frames)) >= 4, "Quitter turns under the pointer (%d distinct frames of 8)"
+          % len(set(frames)))
+    check(s.program.poll() is None, "still running while Quitter turns")
+
+    s.move(left + 280, top + 390)  # off every control
+    time.sleep(0.5)
+    after = [quitter(s.shot())]
+    time.sleep(0.3)
+    after.append(quitter(s.shot()))
+    check(after[0] == after[1], "Quitter stands still after the pointer left")
+    check(after[0] == upright, "Quitter stands upright after the pointer left")
+
+    # The gauge kept its state through all this.
+    check(at(s.shot(), 351, 194) == YELLOW, "the bar is still yellow")
+
+    s.click(left + 20 + 37, top + 304 + 32)
+    code = s.wait_exit(30)
+    check(code == 0, "clicking Quitter ends the program with status 0 (got %r)" % code)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
