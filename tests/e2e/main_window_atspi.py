@@ -78,6 +78,7 @@ def main():
             if all(got.get(k) == v for k, v in expected.items()) or time.monotonic() > end:
                 break
             time.sleep(0.2)
+        print("read %d described controls, e.g. %r" % (len(got), sorted(got.items())[:3]))
         for key, value in expected.items():
             if got.get(key) != value:
                 failures.append("%s: expected %r, got %r" % (key, value, got.get(key)))

@@ -44,7 +44,7 @@ def run(s, screenshot):
     def at(shot, x, y):  # window coordinates
         return shot.pixel(left + x, top + y)
 
-    s.wait_for(lambda shot: at(shot, 60, 60) == WINDOW, what="the window to be drawn")
+    s.wait_for(lambda shot: at(shot, 300, 405) == WINDOW, what="the window to be drawn")
 
     s.click(left + 196, top + 42)  # editpb
     s.type("1000")

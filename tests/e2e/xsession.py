@@ -114,7 +114,7 @@ class Session:
         return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
 
     def shot(self):
-        data = subprocess.run(["import", "-window", "root", "ppm:-"], env=self.env, check=True,
+        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env, check=True,
                               capture_output=True).stdout
         return Shot(data)
 
