@@ -1,0 +1,33 @@
+#pragma once
+// Windows-1252 bytes of the letter's core and the QStrings of its window.
+
+#include <QString>
+#include <QValidator>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kilovue {
+
+// Every byte to its character; all 256 bytes round-trip.
+QString FromCp1252(std::string_view bytes);
+
+// The bytes of text, or nothing when a character has no byte.
+std::optional<std::string> ToCp1252(const QString& text);
+
+// The bytes of text with "?" for each character that has no byte (what the
+// system does when it narrows text to the code page).
+std::string ToCp1252Lossy(const QString& text);
+
+// Keeps an edit box to what one line of a Windows-1252 file can hold: any
+// character the code page cannot represent and any line break (CR, LF) is
+// removed as it is typed or pasted; the rest of a paste is kept.
+class Cp1252LineValidator : public QValidator {
+    Q_OBJECT
+
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+};
+
+}  // namespace kilovue
