@@ -20,6 +20,11 @@ std::string& AppDirStore() {
     return dir;
 }
 
+std::string& AppDirOverride() {
+    static std::string dir;
+    return dir;
+}
+
 WriteFunction& WriteStore() {
     static WriteFunction write;
     return write;
@@ -106,6 +111,10 @@ void SyncDirectory(const std::string& dir) {
 const std::string& AppDir() { return AppDirStore(); }
 
 void ComputeAppDir() {
+    if (!AppDirOverride().empty()) {
+        AppDirStore() = AppDirOverride();
+        return;
+    }
     std::string path(PATH_MAX, '\0');
     for (;;) {
         const ssize_t size = ::readlink("/proc/self/exe", path.data(), path.size());
@@ -119,7 +128,10 @@ void ComputeAppDir() {
     AppDirStore() = DirectoryOf(path);
 }
 
-void SetAppDirForTesting(std::string dir) { AppDirStore() = std::move(dir); }
+void SetAppDirForTesting(std::string dir) {
+    AppDirOverride() = dir;
+    AppDirStore() = std::move(dir);
+}
 
 std::optional<HeaderLines> LoadHeader(const std::string& dir) {
     TextReader reader;

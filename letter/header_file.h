@@ -25,10 +25,13 @@ using HeaderLines = std::array<std::string, kHeaderLineCount>;
 const std::string& AppDir();
 
 // Sets AppDir from the kernel's record of the running executable
-// (/proc/self/exe). Throws kilovue::Error when it cannot be read.
+// (/proc/self/exe), or to the directory a test chose. Throws kilovue::Error
+// when the record cannot be read.
 void ComputeAppDir();
 
-// Points AppDir at dir (which should end with "/") for tests.
+// Points AppDir at dir (which should end with "/"), now and at every later
+// ComputeAppDir, for tests; an empty dir empties AppDir and lets
+// ComputeAppDir read the executable's directory again.
 void SetAppDirForTesting(std::string dir);
 
 // Reads the first seven lines of dir + "entete.txt" with the text reading

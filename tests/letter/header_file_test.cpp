@@ -69,6 +69,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {"a", "b", "c", "d", "e", "f", "g"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(HeaderFile, AppDirIsTheExecutablesDirectoryNotTheCurrentOne) {
+    SetAppDirForTesting({});
+    const std::string executable = std::filesystem::read_symlink("/proc/self/exe").string();
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path("/");
+    ComputeAppDir();
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(AppDir(), executable.substr(0, executable.rfind('/') + 1));
+
+    SetAppDirForTesting("/some/dir/");
+    ComputeAppDir();
+    EXPECT_EQ(AppDir(), "/some/dir/");
+    SetAppDirForTesting({});
+    EXPECT_EQ(AppDir(), "");
+}
+
 TEST(HeaderFile, MissingFileCannotBeOpenedWithoutError) {
     TempDir dir;
     EXPECT_FALSE(LoadHeader(dir.Dir()).has_value());
