@@ -215,7 +215,9 @@ void TForm2::ProLabelEdit8Exit() {
     kilovue::ShowMessage(kChildNameMissing);
     IAeverButton2->setEnabled(false);
     ProLabelEdit7->SetFocus();
-    // A click on a button moved the focus here first; that click is spent.
+    // When a click on a button moved the focus, the check ran first and the
+    // click is spent; when Tab moved it, no press follows before the next
+    // turn of the event loop, which forgets the flag.
     swallowPress_ = true;
     QTimer::singleShot(0, this, [this] { swallowPress_ = false; });
 }
@@ -273,7 +275,9 @@ void TForm2::showEvent(QShowEvent* event) {
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     if (swallowPress_ && (event->type() == QEvent::MouseButtonPress ||
-                          event->type() == QEvent::MouseButtonDblClick))
-        return true;
+                          event->type() == QEvent::MouseButtonDblClick)) {
+        swallowPress_ = false;
+        return true;  // without its press, the release is no click either
+    }
     return QWidget::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -29,6 +30,17 @@ using kilovue::testing::TempDir;
 const QString kChildNameMissing = QStringLiteral("Renseignez le nom de l'enfant pour imprimer");
 const std::string kSevenLines =
     "Jean\r\nMartin\r\n1 rue Haute\r\n75001\r\nParis\r\n123456789\r\nN\xb0 01 02\r\n";
+
+// Types text into widget one character at a time, as the keyboard would
+// (QTest's own typing knows only ASCII).
+void Type(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
 
 // Both windows as start-up makes them, with the program's directory in a
 // temporary directory and the message boxes recorded instead of shown.
@@ -104,7 +116,7 @@ TEST_F(LetterWindow, StartWithHeaderFileAndChanges) {
     Show(f);
     f.ProLabelEdit5->SetFocus();
     QTest::keyClick(f.ProLabelEdit5->Edit(), Qt::Key_End);
-    QTest::keyClicks(f.ProLabelEdit5->Edit(), u"x"_s);
+    Type(f.ProLabelEdit5->Edit(), u"x"_s);
     QTest::keyClick(f.ProLabelEdit5->Edit(), Qt::Key_Backspace);
     EXPECT_EQ(f.ProLabelEdit5->Text(), u"Paris"_s);
     EXPECT_TRUE(f.IAeverButton1->isEnabled());
@@ -148,7 +160,7 @@ TEST_F(LetterWindow, FieldsRefuseLineBreaksAndCharactersOutsideTheCodePage) {
     QLineEdit* edit = f.ProLabelEdit3->Edit();
     edit->setFocus();
     // Typed: the euro sign and the accents are in the code page, omega not.
-    QTest::keyClicks(edit, QStringLiteral("\u20ac \u00e9\u03a9t\u00e9"));
+    Type(edit, QStringLiteral("\u20ac \u00e9\u03a9t\u00e9"));
     EXPECT_EQ(f.ProLabelEdit3->Text(), QStringLiteral("\u20ac \u00e9t\u00e9"));
     // Pasted (inserted as one piece): the breaks and the emoji go, the rest stays.
     edit->clear();
@@ -174,10 +186,13 @@ TEST_F(LetterWindow, LastNameOfSpacesEnablesImprimerAndTabSkipsItWhileDisabled) 
     TForm2& f = Create();
     Show(f);
     f.ProLabelEdit8->SetFocus();
-    QTest::keyClicks(f.ProLabelEdit8->Edit(), u"  "_s);
+    Type(f.ProLabelEdit8->Edit(), u"  "_s);
     QTest::keyClick(Focused(), Qt::Key_Tab);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(f.IAeverButton2->isEnabled());
+    EXPECT_EQ(Focused(), f.IAeverButton3) << "Tab skips Imprimer while it is disabled";
+    f.ProLabelEdit8->SetFocus();
+    QTest::keyClick(Focused(), Qt::Key_Tab);
     EXPECT_EQ(Focused(), f.IAeverButton2) << "Tab reaches an enabled Imprimer";
 }
 
@@ -187,7 +202,7 @@ TEST_F(LetterWindow, ErasedNameThenClickOnImprimerChecksFirstAndPrintsNothing) {
     TForm2& f = Create();
     Show(f);
     f.ProLabelEdit8->SetFocus();
-    QTest::keyClicks(f.ProLabelEdit8->Edit(), u"Bernard"_s);
+    Type(f.ProLabelEdit8->Edit(), u"Bernard"_s);
     QTest::keyClick(Focused(), Qt::Key_Tab);
     ASSERT_TRUE(f.IAeverButton2->isEnabled());
     f.ProLabelEdit8->SetFocus();
@@ -219,7 +234,7 @@ TEST_F(LetterWindow, HideAndShowKeepEverythingAndTheFileIsNotReadAgain) {
     f.ProLabelEdit2->SetText(u"Edited"_s);  // not saved
     f.ProLabelEdit7->SetText(u"Lucie"_s);
     f.ProLabelEdit8->SetFocus();
-    QTest::keyClicks(f.ProLabelEdit8->Edit(), u"Bernard"_s);
+    Type(f.ProLabelEdit8->Edit(), u"Bernard"_s);
     QTest::keyClick(Focused(), Qt::Key_Tab);
     f.IAeverButton2Click();
     const QStringList letter = f.Memo1->Lines();
