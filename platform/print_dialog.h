@@ -1,0 +1,35 @@
+#pragma once
+// TPrintDialog: the system's modal print dialog, offering the print queues
+// and printing to a PDF file, the number of copies and the paper; neither a
+// page range nor a selection. It works on the program-wide Printer(): it
+// opens with the printer's current choices, so the choices of the last
+// confirmation are offered again, and confirming makes the new ones the
+// printer's.
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "platform/printer.h"
+
+class TPrintDialog {
+public:
+    explicit TPrintDialog(QWidget* parent = nullptr) : parent_(parent) {}
+
+    // Shows the dialog and returns true when the user confirms it, false
+    // when the user cancels or closes it (the printer is then unchanged).
+    // Throws kilovue::Error "Aucune imprimante par défaut sélectionnée"
+    // before showing anything when the system has no default printer, and
+    // "Impression en cours" on confirmation while a job of the program is
+    // under way (the job and the printer are left alone).
+    bool Execute();
+
+    // Stands in for the dialog: receives the choices the dialog would open
+    // with, may change them, and answers as the user would (true: confirm).
+    // An empty hook restores the real dialog. Returns the previous hook.
+    using ExecuteHook = std::function<bool(TPrintChoices& choices)>;
+    static ExecuteHook SetExecuteHook(ExecuteHook hook);
+
+private:
+    QPointer<QWidget> parent_;
+};
