@@ -1,2 +1,2 @@
-target_sources(kilovue_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR} /
-               memo.cpp ${CMAKE_CURRENT_LIST_DIR} / memo.h)
+target_sources(kilovue_platform PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/memo.cpp ${CMAKE_CURRENT_LIST_DIR}/memo.h)
