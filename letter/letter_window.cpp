@@ -7,13 +7,13 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QShowEvent>
-#include <QTimer>
 
 #include "assessment/error.h"
 #include "assessment/main_window.h"
 #include "letter/composition.h"
 #include "letter/cp1252_text.h"
 #include "letter/header_file.h"
+#include "letter/letter_printing.h"
 #include "letter/text_file.h"
 #include "platform/colors.h"
 #include "platform/error_report.h"
@@ -21,6 +21,7 @@
 #include "platform/iaever_button.h"
 #include "platform/memo.h"
 #include "platform/message_box.h"
+#include "platform/print_dialog.h"
 #include "platform/pro_border.h"
 #include "platform/pro_label.h"
 #include "platform/pro_label_edit.h"
@@ -65,8 +66,7 @@ TProLabelEdit* MakeField(QWidget* parent, const QString& caption, QRect geometry
     return field;
 }
 
-TIAeverButton* MakeButton(QWidget* parent, const QString& caption, QRect geometry,
-                          int fontPixels) {
+TIAeverButton* MakeButton(QWidget* parent, const QString& caption, QRect geometry, int fontPixels) {
     auto* button = new TIAeverButton(parent);
     button->setGeometry(geometry);
     button->SetCaption(caption);
@@ -109,8 +109,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Impression"));
     setAccessibleName(QStringLiteral("Impression"));
-    const QIcon icon(kilovue::LetterWindowIconPath());
-    if (!icon.isNull()) setWindowIcon(icon);
+    setWindowIcon(QIcon(kilovue::LetterWindowIconPath()));
     setAutoFillBackground(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, kilovue::FromTColor(kPink));
@@ -150,10 +149,9 @@ void TForm2::BuildControls() {
     ProLabelEdit6 = MakeField(this, QStringLiteral("ADELI"), {16, 200, 177, 21}, prescriber);
     ProLabelEdit7 =
         MakeField(this, QStringLiteral("Pr\u00e9nom"), {320, 40, 250, 21}, FieldStyle::kChild);
-    ProLabelEdit8 =
-        MakeField(this, QStringLiteral("Nom"), {320, 72, 250, 21}, FieldStyle::kChild);
-    ProLabelEdit7->setAccessibleName(QStringLiteral("Pr\u00e9nom de l'enfant"));
-    ProLabelEdit8->setAccessibleName(QStringLiteral("Nom de l'enfant"));
+    ProLabelEdit8 = MakeField(this, QStringLiteral("Nom"), {320, 72, 250, 21}, FieldStyle::kChild);
+    ProLabelEdit7->Edit()->setAccessibleName(QStringLiteral("Pr\u00e9nom de l'enfant"));
+    ProLabelEdit8->Edit()->setAccessibleName(QStringLiteral("Nom de l'enfant"));
 
     IAeverButton1 = MakeButton(this, QStringLiteral("Enregistrer"), {224, 192, 73, 65}, 13);
     IAeverButton1->SetButtonColor1(kPink);
@@ -163,8 +161,9 @@ void TForm2::BuildControls() {
     IAeverButton3 = MakeButton(this, QStringLiteral("Fermer"), {496, 152, 73, 65}, 16);
     IAeverButton3->SetButtonColor1(kPink);
 
-    ProLabelEdit9 =
-        MakeField(this, QStringLiteral("N\u00b0 de t\u00e9l\u00e9phone"), {16, 232, 201, 21}, prescriber);
+    ProLabelEdit9 = MakeField(this, QStringLiteral("N\u00b0 de t\u00e9l\u00e9phone"),
+                              {16, 232, 201, 21}, prescriber);
+    PrintDialog1 = std::make_unique<TPrintDialog>(this);
 
     // Tab order: child's names, "Imprimer", "Fermer", the prescriber fields
     // in screen order, "Enregistrer".
@@ -181,8 +180,6 @@ void TForm2::BuildControls() {
     connect(IAeverButton1, &TIAeverButton::Click, this, &TForm2::IAeverButton1Click);
     connect(IAeverButton2, &TIAeverButton::Click, this, &TForm2::IAeverButton2Click);
     connect(IAeverButton3, &TIAeverButton::Click, this, &TForm2::IAeverButton3Click);
-    for (TIAeverButton* button : {IAeverButton1, IAeverButton2, IAeverButton3})
-        button->installEventFilter(this);
 
     ProLabelEdit7->SetFocus();
 }
@@ -200,7 +197,8 @@ void TForm2::FormCreate() {
         const auto header = kilovue::LoadHeader(kilovue::AppDir());
         if (!header) return;  // never saved yet: nothing to say
         for (int line = 0; line < static_cast<int>(kilovue::kHeaderLineCount); ++line)
-            HeaderField(line)->SetText(kilovue::FromCp1252((*header)[static_cast<std::size_t>(line)]));
+            HeaderField(line)->SetText(
+                kilovue::FromCp1252((*header)[static_cast<std::size_t>(line)]));
         IAeverButton1->setEnabled(false);
     });
 }
@@ -214,12 +212,9 @@ void TForm2::ProLabelEdit8Exit() {
     }
     kilovue::ShowMessage(kChildNameMissing);
     IAeverButton2->setEnabled(false);
+    // When a click on a button moved the focus here, the button sees the
+    // focus sent elsewhere and does not count that press as a click.
     ProLabelEdit7->SetFocus();
-    // When a click on a button moved the focus, the check ran first and the
-    // click is spent; when Tab moved it, no press follows before the next
-    // turn of the event loop, which forgets the flag.
-    swallowPress_ = true;
-    QTimer::singleShot(0, this, [this] { swallowPress_ = false; });
 }
 
 void TForm2::IAeverButton1Click() {
@@ -253,8 +248,7 @@ void TForm2::IAeverButton2Click() {
             case kilovue::CompositionOutcome::kComposed:
                 break;
         }
-        // Printing is not wired yet: the handler ends with the letter
-        // composed in Memo1.
+        kilovue::PrintLetter(*PrintDialog1, Memo1->Lines());
     });
 }
 
@@ -271,13 +265,4 @@ void TForm2::showEvent(QShowEvent* event) {
         shownBefore_ = true;
         ProLabelEdit7->SetFocus();
     }
-}
-
-bool TForm2::eventFilter(QObject* watched, QEvent* event) {
-    if (swallowPress_ && (event->type() == QEvent::MouseButtonPress ||
-                          event->type() == QEvent::MouseButtonDblClick)) {
-        swallowPress_ = false;
-        return true;  // without its press, the release is no click either
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -10,15 +10,16 @@
 // the caption bar 19 pixels high.
 
 #include <QWidget>
+#include <memory>
 
 class QCloseEvent;
-class QEvent;
 class QShowEvent;
 class TIAeverButton;
 class TMemo;
 class TProBorder;
 class TProLabel;
 class TProLabelEdit;
+class TPrintDialog;
 
 class TForm2 : public QWidget {
     Q_OBJECT
@@ -50,6 +51,7 @@ public:
     TIAeverButton* IAeverButton3;  // "Fermer"
     TProLabelEdit* ProLabelEdit9;  // "N° de téléphone" (line 7)
     TMemo* Memo1;                  // the letter, never shown
+    std::unique_ptr<TPrintDialog> PrintDialog1;
 
     // Handlers, named after control and event.
     void IAeverButton3Click();  // "Fermer": hides the window
@@ -62,7 +64,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
@@ -70,9 +71,6 @@ private:
     TProLabelEdit* HeaderField(int line) const;
 
     bool shownBefore_ = false;
-    // Set when the child-name check failed while the focus was moving to
-    // a button: the press that moved it is not a click.
-    bool swallowPress_ = false;
 };
 
 extern TForm2* Form2;
