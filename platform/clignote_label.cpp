@@ -1,0 +1,39 @@
+#include "platform/clignote_label.h"
+
+#include <algorithm>
+
+TClignoteLabel::TClignoteLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    timer_.setInterval(rate_);
+    connect(&timer_, &QTimer::timeout, this, &TClignoteLabel::Flip);
+}
+
+void TClignoteLabel::SetClignoteEnabled(bool on) {
+    if (on) {
+        if (!clignoteEnabled_) timer_.start(rate_);
+        clignoteEnabled_ = true;
+        return;
+    }
+    clignoteEnabled_ = false;
+    timer_.stop();
+    setVisible(true);
+}
+
+void TClignoteLabel::SetClignoteRate(int milliseconds) {
+    rate_ = std::max(milliseconds, 1);
+    if (timer_.isActive())
+        timer_.start(rate_);
+    else
+        timer_.setInterval(rate_);
+}
+
+QColor TClignoteLabel::BackgroundColor() const { return palette().color(QPalette::Window); }
+
+void TClignoteLabel::SetBackgroundColor(const QColor& color) {
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, color);
+    setPalette(colours);
+    setAutoFillBackground(true);
+}
+
+void TClignoteLabel::Flip() { setVisible(isHidden()); }

@@ -1,0 +1,24 @@
+#pragma once
+// The three typefaces the windows are designed with, mapped to fonts this
+// system has (see fonts.cpp for the choice). Sizes are character heights
+// in logical pixels without internal leading, i.e. the em size given to
+// QFont::setPixelSize.
+
+#include <QFont>
+
+namespace kilovue {
+
+// Loads the font files the mapping needs into the application's font
+// database. Call once after the QApplication exists; calling again does
+// nothing. A missing file is skipped: the mapping then falls back.
+void RegisterFonts();
+
+QFont MsSansSerif(int pixelHeight, bool bold = false);
+QFont Tahoma(int pixelHeight, bool bold = false);
+QFont TimesNewRoman(int pixelHeight, bool bold = false);
+
+// The printer's text font: the "MS Sans Serif" substitute at 8 points,
+// scalable to the printer's resolution.
+QFont PrintingFont();
+
+}  // namespace kilovue
