@@ -62,8 +62,6 @@ TProLabelEdit::TProLabelEdit(QWidget* parent)
       edit_(new ExitReportingEdit(this)),
       color_(kilovue::clWindow),
       labelColor_(kilovue::clBtnFace) {
-    setFocusProxy(edit_);
-    setFocusPolicy(edit_->focusPolicy());
     SetColor(color_);
     connect(edit_, &QLineEdit::textChanged, this, [this] { Q_EMIT Change(); });
     LayoutEdit();

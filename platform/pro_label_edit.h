@@ -3,8 +3,9 @@
 // LabelHeight at the left in LabelColor, shows the caption (plain text) in
 // one of the shadow styles; the edit box (a QLineEdit in Color, white by
 // default) fills the rest of the width, Gap pixels to the right of the
-// caption area, over the control's height. The control's focus goes to the
-// edit box.
+// caption area, over the control's height. The control itself takes no
+// focus and has no place in the tab chain: the edit box has; SetFocus puts
+// the focus there.
 //
 // Change: every change of the edit box's text (typing, pasting, deleting,
 // or the program setting a different text), as QLineEdit::textChanged.
