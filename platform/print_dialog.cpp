@@ -35,11 +35,8 @@ bool TPrintDialog::Execute() {
         // The dialog edits a printer of its own: the program's may be busy
         // with a job when the dialog is opened from inside EndDoc.
         QPrinter edited(QPrinter::HighResolution);
-        if (choices.PrintToFile) {
-            edited.setOutputFileName(choices.FileName);
-        } else {
-            edited.setPrinterName(choices.PrinterName);
-        }
+        edited.setPrinterName(choices.PrinterName);
+        if (choices.PrintToFile) edited.setOutputFileName(choices.FileName);
         edited.setCopyCount(choices.Copies);
         edited.setPageLayout(page);
         QPrintDialog dialog(&edited, parent_);

@@ -67,6 +67,7 @@ void TPrinterCanvas::FrameRect(const TRect& rect) {
 
 TPrinter::TPrinter() : device_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     device_->setResolution(kResolution);
+    queue_ = device_->printerName();
 }
 
 TPrinter::~TPrinter() {
@@ -105,16 +106,22 @@ TPrintChoices PrintChoicesOf(const QPrinter& printer) {
     return choices;
 }
 
-TPrintChoices TPrinter::Choices() const { return PrintChoicesOf(*device_); }
+TPrintChoices TPrinter::Choices() const {
+    TPrintChoices choices = PrintChoicesOf(*device_);
+    choices.PrinterName = queue_;
+    return choices;
+}
 
 void TPrinter::SetChoices(const TPrintChoices& choices, const QPageLayout* page) {
+    // Printing to a file leaves the chosen queue chosen, for the next time.
+    if (!choices.PrinterName.isEmpty()) queue_ = choices.PrinterName;
     if (choices.PrintToFile) {
         device_->setOutputFormat(QPrinter::PdfFormat);
         device_->setOutputFileName(choices.FileName);
     } else {
         device_->setOutputFileName(QString());
         device_->setOutputFormat(QPrinter::NativeFormat);
-        device_->setPrinterName(choices.PrinterName);
+        device_->setPrinterName(queue_);
     }
     device_->setCopyCount(choices.Copies);
     if (page) device_->setPageLayout(*page);

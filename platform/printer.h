@@ -32,7 +32,7 @@ struct TRect {
 
 // What the print dialog chooses: a print queue, or a PDF file.
 struct TPrintChoices {
-    QString PrinterName;  // the queue; ignored when PrintToFile
+    QString PrinterName;  // the queue; stays chosen while PrintToFile
     int Copies = 1;
     bool PrintToFile = false;
     QString FileName;  // the PDF written when PrintToFile
@@ -102,7 +102,8 @@ public:
     TPrinterCanvas& Canvas() { return canvas_; }
 
     TPrintChoices Choices() const;
-    // Makes the choices the printer's; page is the paper and orientation
+    // Makes the choices the printer's (an empty PrinterName keeps the
+    // queue chosen before); page is the paper and orientation
     // chosen with them, or null to keep the current ones. Precondition:
     // not Printing().
     void SetChoices(const TPrintChoices& choices, const QPageLayout* page = nullptr);
@@ -112,6 +113,7 @@ public:
 
 private:
     std::unique_ptr<QPrinter> device_;
+    QString queue_;  // the last queue chosen, kept while printing to a file
     std::unique_ptr<QPainter> painter_;
     TPrinterCanvas canvas_;
 };

@@ -1,0 +1,138 @@
+#pragma once
+// A private print server for one test program (tools/private-cupsd): the
+// program's printing goes to it through CUPS_SERVER, never to a system one.
+// libcups reads CUPS_SERVER once, so a program starts one server before it
+// prints anything and keeps it to the end.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <stdexcept>
+
+namespace kilovue::testing {
+
+using namespace Qt::Literals::StringLiterals;
+
+// Runs a program to its end; returns its standard output. exitCode gets -1
+// when it could not be started or did not end within a minute.
+inline QByteArray RunProgram(const QString& program, const QStringList& arguments,
+                             int* exitCode = nullptr) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(program, arguments);
+    const bool ended = process.waitForStarted() && process.waitForFinished(60000);
+    if (exitCode)
+        *exitCode = ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return process.readAllStandardOutput();
+}
+
+class PrintServer {
+public:
+    // Pdf: a cups-pdf queue as the default destination. Empty: a server
+    // without any queue. None: CUPS_SERVER names a socket nobody listens on.
+    enum class Kind { Pdf, Empty, None };
+
+    explicit PrintServer(Kind kind) : kind_(kind) {
+        QByteArray pattern = QDir::tempPath().toUtf8() + "/kilovue-cups-XXXXXX";
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        dir_ = QString::fromUtf8(pattern);
+        // A printer named in the environment would override the default.
+        ::unsetenv("PRINTER");
+        ::unsetenv("LPDEST");
+        if (kind == Kind::None) {
+            ::setenv("CUPS_SERVER", (dir_ + u"/cups.sock"_s).toUtf8().constData(), 1);
+            started_ = true;
+            return;
+        }
+        if (::geteuid() != 0) {
+            problem_ = QStringLiteral("a private cupsd needs root");
+            return;
+        }
+        int code = 0;
+        const QByteArray env =
+            RunProgram(Script(), {kind == Kind::Pdf ? u"start"_s : u"start-empty"_s, dir_}, &code);
+        if (code != 0) {
+            problem_ = QStringLiteral("tools/private-cupsd failed (%1)").arg(code);
+            return;
+        }
+        for (const QByteArray& line : env.split('\n')) {
+            const qsizetype equals = line.indexOf('=');
+            if (equals <= 0) continue;
+            const QByteArray name = line.left(equals);
+            const QByteArray value = line.mid(equals + 1);
+            ::setenv(name.constData(), value.constData(), 1);
+            if (name == "KILOVUE_PDF_OUT") out_ = QString::fromUtf8(value);
+        }
+        started_ = true;
+    }
+
+    ~PrintServer() {
+        if (kind_ != Kind::None) RunProgram(Script(), {u"stop"_s, dir_});
+        QDir(dir_).removeRecursively();
+    }
+
+    PrintServer(const PrintServer&) = delete;
+    PrintServer& operator=(const PrintServer&) = delete;
+
+    bool Started() const { return started_; }
+    QString Problem() const { return problem_; }
+    QString Dir() const { return dir_; }
+    // Where the queue writes its PDFs.
+    QString OutDir() const { return out_; }
+
+    // The highest job number among the PDFs written so far, 0 for none.
+    int LastJob() const {
+        int last = 0;
+        for (const QFileInfo& file : QDir(out_).entryInfoList({u"*-job_*.pdf"_s}, QDir::Files))
+            last = std::max(last, JobOf(file.fileName()));
+        return last;
+    }
+
+    // Waits until the queue is empty and the PDF of a job after afterJob
+    // is complete; returns its path, or an empty text after timeoutMs.
+    QString WaitForJobAfter(int afterJob, int timeoutMs = 60000) const {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            int code = 0;
+            const QByteArray queued = RunProgram(u"lpstat"_s, {u"-o"_s}, &code);
+            if (code == 0 && queued.trimmed().isEmpty()) {
+                for (const QFileInfo& file :
+                     QDir(out_).entryInfoList({u"*-job_*.pdf"_s}, QDir::Files, QDir::Name)) {
+                    if (JobOf(file.fileName()) > afterJob && file.size() > 0)
+                        return file.absoluteFilePath();
+                }
+            }
+            QThread::msleep(50);
+        }
+        return QString();
+    }
+
+private:
+    static QString Script() {
+        const char* source = ::getenv("KILOVUE_SOURCE_DIR");
+        return QString::fromUtf8(source ? source : ".") + u"/tools/private-cupsd"_s;
+    }
+    static int JobOf(const QString& fileName) {
+        static const QRegularExpression job(u"-job_(\\d+)\\.pdf$"_s);
+        const QRegularExpressionMatch match = job.match(fileName);
+        return match.hasMatch() ? match.captured(1).toInt() : 0;
+    }
+
+    Kind kind_;
+    QString dir_;
+    QString out_;
+    QString problem_;
+    bool started_ = false;
+};
+
+}  // namespace kilovue::testing
