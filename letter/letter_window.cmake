@@ -1,7 +1,6 @@
-# The letter window, TForm2, on the platform layer.
-# It waits for the main window and the platform's captioned edit box.
-if(KILOVUE_CORE_ONLY OR NOT TARGET kilovue_mainwindow
-   OR NOT EXISTS ${PROJECT_SOURCE_DIR}/platform/pro_label_edit.h)
+# The letter window, TForm2, on the platform layer. It waits for the main
+# window's target, which it reads at printing time.
+if(KILOVUE_CORE_ONLY OR NOT TARGET kilovue_mainwindow)
     return()
 endif()
 add_library(kilovue_letterwindow STATIC

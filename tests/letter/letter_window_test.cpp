@@ -15,9 +15,13 @@
 #include "letter/cp1252_text.h"
 #include "letter/header_file.h"
 #include "platform/error_report.h"
+#include "platform/fonts.h"
 #include "platform/iaever_button.h"
 #include "platform/memo.h"
 #include "platform/message_box.h"
+#include "platform/print_dialog.h"
+#include "platform/pro_border.h"
+#include "platform/pro_label.h"
 #include "platform/pro_label_edit.h"
 #include "temp_dir.h"
 
@@ -51,6 +55,12 @@ protected:
         kilovue::SetAppDirForTesting(dir.Dir());
         kilovue::SetMessageHook([this](const QString& s) { messages << s; });
         kilovue::SetErrorReportHook([this](const QString& s) { errors << s; });
+        // The print dialog is cancelled: only whether printing began counts.
+        TPrintDialog::SetExecuteHook([this](TPrintChoices&) {
+            ++printDialogs;
+            return false;
+        });
+        kilovue::RegisterFonts();
         Form1 = new TForm1;
     }
     void TearDown() override {
@@ -60,6 +70,7 @@ protected:
         Form1 = nullptr;
         kilovue::SetMessageHook({});
         kilovue::SetErrorReportHook({});
+        TPrintDialog::SetExecuteHook({});
         kilovue::SetAppDirForTesting({});
     }
     TForm2& Create() {
@@ -83,6 +94,7 @@ protected:
     TempDir dir;
     QStringList messages;
     QStringList errors;
+    int printDialogs = 0;
 };
 
 TEST_F(LetterWindow, StartWithoutHeaderFile) {
@@ -101,6 +113,46 @@ TEST_F(LetterWindow, StartWithoutHeaderFile) {
     f.IAeverButton1Click();  // creates the file with seven lines
     EXPECT_EQ(dir.Read("entete.txt"), "\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
     EXPECT_TRUE(f.IAeverButton1->isEnabled());
+}
+
+TEST_F(LetterWindow, ControlsAtTheirPlaces) {
+    TForm2& f = Create();
+    EXPECT_EQ(f.size(), QSize(TForm2::kClientWidth, TForm2::kClientHeight));
+    EXPECT_EQ(f.pos(), QPoint(439, 255));
+    const std::pair<QWidget*, QRect> places[] = {
+        {f.ProBorder1, {8, 8, 297, 257}},       {f.ProBorder2, {312, 8, 289, 121}},
+        {f.ProLabel1, {16, 16, 105, 16}},       {f.ProLabel2, {320, 16, 52, 16}},
+        {f.Memo1, {88, 16, 457, 233}},          {f.ProLabelEdit1, {16, 40, 250, 21}},
+        {f.ProLabelEdit2, {16, 72, 250, 21}},   {f.ProLabelEdit3, {16, 104, 250, 21}},
+        {f.ProLabelEdit4, {16, 136, 153, 21}},  {f.ProLabelEdit5, {16, 168, 250, 21}},
+        {f.ProLabelEdit6, {16, 200, 177, 21}},  {f.ProLabelEdit7, {320, 40, 250, 21}},
+        {f.ProLabelEdit8, {320, 72, 250, 21}},  {f.IAeverButton1, {224, 192, 73, 65}},
+        {f.IAeverButton2, {344, 152, 121, 65}}, {f.IAeverButton3, {496, 152, 73, 65}},
+        {f.ProLabelEdit9, {16, 232, 201, 21}},
+    };
+    for (const auto& [widget, rect] : places)
+        EXPECT_EQ(widget->geometry(), rect) << widget->metaObject()->className();
+    EXPECT_EQ(f.Memo1->TextAreaWidth(), 434);
+}
+
+TEST_F(LetterWindow, TabOrder) {
+    TForm2& f = Create();
+    f.IAeverButton2->setEnabled(true);
+    f.ProLabelEdit8->SetText(u"Bernard"_s);
+    Show(f);
+    const QWidget* expected[] = {
+        f.ProLabelEdit7->Edit(), f.ProLabelEdit8->Edit(), f.IAeverButton2,
+        f.IAeverButton3,         f.ProLabelEdit1->Edit(), f.ProLabelEdit2->Edit(),
+        f.ProLabelEdit3->Edit(), f.ProLabelEdit4->Edit(), f.ProLabelEdit5->Edit(),
+        f.ProLabelEdit6->Edit(), f.ProLabelEdit9->Edit(), f.IAeverButton1,
+        f.ProLabelEdit7->Edit()};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(Focused(), expected[i])
+            << "stop " << i << ": "
+            << (Focused() ? Focused()->accessibleName().toStdString() : "none");
+        QTest::keyClick(Focused(), Qt::Key_Tab);
+    }
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(LetterWindow, StartWithHeaderFileAndChanges) {
@@ -212,6 +264,7 @@ TEST_F(LetterWindow, ErasedNameThenClickOnImprimerChecksFirstAndPrintsNothing) {
     EXPECT_FALSE(f.IAeverButton2->isEnabled());
     EXPECT_EQ(Focused(), f.ProLabelEdit7->Edit());
     EXPECT_EQ(f.Memo1->Count(), 0) << "a letter was composed";
+    EXPECT_EQ(printDialogs, 0);
 }
 
 TEST_F(LetterWindow, FermerWithEmptyLastNameChecksAndStaysOpenThenCloses) {
@@ -270,7 +323,6 @@ TEST_F(LetterWindow, ImprimerComposesFromFilesAndTheMainWindow) {
 
     f.IAeverButton2Click();
     ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
-    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
     const QStringList lines = f.Memo1->Lines();
     ASSERT_GT(lines.size(), 30) << "the long body line was not wrapped";
     EXPECT_EQ(lines[0], u"Dr. Jean Martin"_s);
@@ -288,6 +340,12 @@ TEST_F(LetterWindow, ImprimerComposesFromFilesAndTheMainWindow) {
     EXPECT_EQ(lines[18 + n], u"  1% -----> 3465 Kg"_s);
     EXPECT_EQ(lines[27 + n], u" 10% -----> 3150 Kg"_s);
     EXPECT_EQ(kilovue::WeightUnitText(), "Kg");
+    // Then printing: the dialog is asked for, or, on a system without a
+    // printer, refused before it shows.
+    const QStringList noPrinter = {
+        QStringLiteral("Aucune imprimante par d\u00e9faut s\u00e9lectionn\u00e9e.")};
+    EXPECT_TRUE(printDialogs == 1 ? errors.isEmpty() : errors == noPrinter)
+        << printDialogs << " dialogs, errors: " << errors.join(u'|').toStdString();
 }
 
 TEST_F(LetterWindow, MissingFilesShowTheirMessages) {
@@ -302,6 +360,7 @@ TEST_F(LetterWindow, MissingFilesShowTheirMessages) {
     f.IAeverButton2Click();
     EXPECT_EQ(messages, QStringList{u"Le fichier courrier.txt est introuvable"_s});
     EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(printDialogs, 0);
 }
 
 TEST_F(LetterWindow, SaveErrorIsReportedAndFieldsStay) {
