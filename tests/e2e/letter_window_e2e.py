@@ -10,6 +10,7 @@ usage: letter_window_e2e.py <kilovue program> [screenshot.png]
 """
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -55,6 +56,13 @@ def wait_file(path, expected, timeout=10):
                 break
         time.sleep(0.05)
     return content
+
+
+def visible(s, name):
+    """The ids of the visible windows so named (xdotool fails when none)."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=s.env,
+                           capture_output=True, text=True)
+    return found.stdout.split()
 
 
 def run(s, home, screenshot):
@@ -109,11 +117,9 @@ def run(s, home, screenshot):
           "the message box is centred on the screen, centre %r" % (centre,))
     s.run("xdotool", "key", "Return")
     end = time.monotonic() + 10
-    while time.monotonic() < end and box in s.run(
-            "xdotool", "search", "--onlyvisible", "--name", "^Kilovue$").split():
+    while time.monotonic() < end and box in visible(s, "^Kilovue$"):
         time.sleep(0.05)
-    gone = box not in s.run("xdotool", "search", "--onlyvisible", "--name", "^Kilovue$").split()
-    check(gone, "Enter closes the message box")
+    check(box not in visible(s, "^Kilovue$"), "Enter closes the message box")
     check(s.program.poll() is None, "the program is still running")
 
 
