@@ -7,9 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 #include "assessment/decimal_separator.h"
@@ -96,11 +94,7 @@ public:
         SetResult(form_.StaticText1, Utf8(text), QSize(0, kLabelHeight));
     }
     void GaugeProgress(std::int64_t progress) override {
-        // The gauge limits the value to 0..100 itself; only keep a far-off
-        // value from wrapping on the way into an int.
-        constexpr std::int64_t kLow = std::numeric_limits<int>::min();
-        constexpr std::int64_t kHigh = std::numeric_limits<int>::max();
-        form_.Gauge1->SetProgress(static_cast<int>(std::clamp(progress, kLow, kHigh)));
+        form_.Gauge1->SetProgress(progress);  // the gauge limits it to 0..100
     }
     void CareLevel(int level, std::uint32_t gaugeColor) override {
         form_.ShowCareLevel(level, gaugeColor);

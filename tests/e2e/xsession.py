@@ -58,8 +58,18 @@ class Session:
         self.tmp = tempfile.mkdtemp(prefix="kilovue-e2e-")
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp"],
-            pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp",
+             "-br"],
+            pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        self.program = None
+        try:
+            self._start(read_fd, write_fd, program, env)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self, read_fd, write_fd, program, env):
         os.close(write_fd)
         number = b""
         with os.fdopen(read_fd, "rb") as pipe:
@@ -76,8 +86,9 @@ class Session:
         if env:
             self.env.update(env)
         # Without a program the session is only the X server.
-        self.program = (subprocess.Popen([program], env=self.env, cwd=self.tmp)
-                        if program else None)
+        if program:
+            self.program = subprocess.Popen([os.path.abspath(program)], env=self.env,
+                                            cwd=self.tmp)
 
     def close(self):
         for p in (self.program, self.xvfb):
