@@ -2,7 +2,7 @@
 // the hidden text box with its word wrap, against the floor of reading the
 // same file's lines with std::getline. Prints, for each size, the ratio to
 // that floor, and the ratio between the two largest sizes (2.0
-// for linear growth).
+// for linear growth). Times are CPU times: the machine may be shared.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -101,7 +101,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> milliseconds;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const auto& run : runs) milliseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
