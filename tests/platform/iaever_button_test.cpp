@@ -1,0 +1,339 @@
+#include "platform/iaever_button.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QImage>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <climits>
+#include <cmath>
+#include <memory>
+
+#include "platform/pro_label_edit.h"
+
+namespace {
+
+// Runs the event loop until it has blocked at least once, as the
+// application does when it becomes idle.
+void Idle(int milliseconds = 30) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct Point {
+    double x, y;
+    bool inside;
+};
+
+struct OutlineCase {
+    const char* name;
+    TIAeverButton::ButtonKind kind;
+    int width, height;
+    std::vector<Point> points;
+};
+
+// Points of each outline in its unturned box, from the shapes' description.
+TEST(IAeverButtonOutline, PointsInsideAndOutside) {
+    const OutlineCase cases[] = {
+        {"arrow_99x73",
+         TIAeverButton::bkArrow,
+         99,
+         73,
+         {{10, 36, true},     // shaft
+          {10, 20, false},    // above the shaft
+          {10, 52, false},    // below it
+          {52, 3, true},      // the head is full height at its base
+          {97, 36, true},     // near the tip
+          {95, 10, false}}},  // beside the tip
+        {"cross_81x81",
+         TIAeverButton::bkCross,
+         81,
+         81,
+         {{40, 40, true},
+          {40, 1, true},     // the flat tip of the top arm
+          {28, 3, false},    // the blunted end of the top arm
+          {5, 5, false},     // corner
+          {20, 20, false},   // beyond the diagonal across an inner corner
+          {24, 24, true}}},  // on the arms' side of it
+        {"cross1_75x65",
+         TIAeverButton::bkCross1,
+         75,
+         65,
+         {{2, 2, true},  // corner square
+          {73, 63, true},
+          {37.5, 5, false},  // the top notch
+          {37.5, 17, true},  // below its flat bottom
+          {4, 32.5, false},  // the left notch
+          {37.5, 32.5, true}}},
+        {"cutrect_73x65",
+         TIAeverButton::bkCutRect,
+         73,
+         65,
+         {{2, 2, false},  // top-left cut
+          {71, 2, true},
+          {71, 63, false},  // bottom-right cut
+          {2, 63, true},
+          {20, 2, true}}},
+    };
+    for (const OutlineCase& c : cases) {
+        const QPolygonF outline = TIAeverButton::Outline(c.kind, c.width, c.height);
+        EXPECT_EQ(outline.boundingRect(), QRectF(0, 0, c.width, c.height)) << c.name;
+        for (const Point& p : c.points)
+            EXPECT_EQ(outline.containsPoint({p.x, p.y}, Qt::OddEvenFill), p.inside)
+                << c.name << " at " << p.x << "," << p.y;
+    }
+}
+
+TEST(IAeverButtonAngle, WrapsWithinMinus1799To1800) {
+    const std::pair<int, int> cases[] = {
+        {0, 0},        {1800, 1800}, {1801, -1799},  {-1799, -1799},
+        {-1800, 1800}, {3600, 0},    {5400, 1800},   {-5400, 1800},
+        {3640, 40},    {-3640, -40}, {INT_MAX, 847}, {INT_MIN, -848},  // no overflow on the way
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(TIAeverButton::WrapAngle(in), out) << in;
+    TIAeverButton button;
+    button.SetButtonAngle(1801);
+    EXPECT_EQ(button.ButtonAngle(), -1799);
+}
+
+class IAeverButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<QWidget>();
+        window->setGeometry(100, 100, 300, 300);
+        button = new TIAeverButton(window.get());
+        button->SetCaption(QStringLiteral("Quitter"));
+        button->SetButtonKind(TIAeverButton::bkCross1);
+        button->SetButtonSize(75, 65);
+        button->setGeometry(20, 104, 75, 65);
+        other = new QLineEdit(window.get());
+        other->setGeometry(200, 10, 80, 20);
+    }
+    void TearDown() override { window.reset(); }
+
+    void Show() {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    // A click as the window system delivers it: the application picks the
+    // widget under the point, so masks count.
+    void ClickAt(QPoint inWindow) {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, inWindow);
+    }
+    QPoint InWindow(QPointF inButton) const {
+        return button->mapTo(window.get(), inButton.toPoint());
+    }
+
+    std::unique_ptr<QWidget> window;
+    TIAeverButton* button = nullptr;
+    QLineEdit* other = nullptr;
+};
+
+TEST_F(IAeverButtonTest, ClicksOnlyInsideTheShape) {
+    Show();
+    other->setFocus();
+    QSignalSpy clicks(button, &TIAeverButton::Click);
+    ClickAt(InWindow({37.5, 5}));  // in the top notch: the window gets it
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_FALSE(button->hasFocus());
+    ClickAt(InWindow({37.5, 32.5}));
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_TRUE(button->hasFocus()) << "a press moves the focus onto the button";
+
+    button->setEnabled(false);
+    ClickAt(InWindow({37.5, 32.5}));
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(IAeverButtonTest, PressAndReleaseMustBothBeInside) {
+    Show();
+    QSignalSpy clicks(button, &TIAeverButton::Click);
+    const QPoint centre = InWindow({37.5, 32.5});
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, centre);
+    QTest::mouseMove(window->windowHandle(), InWindow({37.5, 5}));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, InWindow({37.5, 5}));
+    EXPECT_EQ(clicks.count(), 0);
+    // Another button than the left one does nothing.
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, centre);
+    EXPECT_EQ(clicks.count(), 0);
+}
+
+TEST_F(IAeverButtonTest, SpaceAndEnterClickWhenFocused) {
+    Show();
+    QSignalSpy clicks(button, &TIAeverButton::Click);
+    button->setFocus();
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(button, key);
+    EXPECT_EQ(clicks.count(), 3);
+    QTest::keyClick(button, Qt::Key_A);
+    EXPECT_EQ(clicks.count(), 3);
+}
+
+// The focus move of a press may run a check that disables the button or
+// sends the focus elsewhere: then the press is not a click.
+TEST_F(IAeverButtonTest, PressSpentWhenItsFocusMoveIsUndone) {
+    for (const bool disable : {true, false}) {
+        SCOPED_TRACE(disable ? "check disables the button" : "check moves the focus back");
+        auto* field = new TProLabelEdit(window.get());
+        field->setGeometry(10, 250, 200, 21);
+        Show();
+        field->SetFocus();
+        ASSERT_TRUE(field->Edit()->hasFocus());
+        QObject::connect(field, &TProLabelEdit::Exit, field, [&, disable] {
+            if (disable)
+                button->setEnabled(false);
+            else
+                field->SetFocus();
+        });
+        QSignalSpy clicks(button, &TIAeverButton::Click);
+        ClickAt(InWindow({37.5, 32.5}));
+        EXPECT_EQ(clicks.count(), 0);
+        // Once the check passes, the next click counts.
+        delete field;
+        button->setEnabled(true);
+        ClickAt(InWindow({37.5, 32.5}));
+        EXPECT_EQ(clicks.count(), 1);
+    }
+}
+
+TEST_F(IAeverButtonTest, TurningKeepsTheCentreAndTakesTheBoundingBox) {
+    const QRect upright(20, 104, 75, 65);
+    ASSERT_EQ(button->geometry(), upright);
+    button->SetButtonAngle(900);  // a quarter turn: 65 wide, 75 high, same centre
+    EXPECT_EQ(button->geometry(), QRect(25, 99, 65, 75));
+    // At 45 degrees the corner squares reach (75 + 65) / sqrt(2) = 98.99 across.
+    button->SetButtonAngle(450);
+    EXPECT_EQ(button->geometry(), QRect(8, 87, 99, 99));
+    // Counter-clockwise: the top-right corner square turns to the top, its
+    // tip 3.5 pixels right of the centre (clockwise would put it left).
+    EXPECT_TRUE(button->HitTest({54, 3}));
+    EXPECT_FALSE(button->HitTest({45, 3}));
+    // The mask follows the shape.
+    EXPECT_TRUE(button->mask().contains(QPoint(54, 3)));
+    EXPECT_FALSE(button->mask().contains(QPoint(45, 3)));
+    EXPECT_FALSE(button->mask().contains(QPoint(2, 2)));
+    // No drift after many steps.
+    for (int step = 0; step < 300; ++step) button->SetButtonAngle(button->ButtonAngle() + 40);
+    button->SetButtonAngle(0);
+    EXPECT_EQ(button->geometry(), upright);
+    // A move while turned carries the centre along.
+    button->SetButtonAngle(300);
+    button->SetLeft(button->Left() + 10);
+    button->SetButtonAngle(0);
+    EXPECT_EQ(button->geometry(), upright.translated(10, 0));
+}
+
+TEST_F(IAeverButtonTest, TurningWithTheTopLeftFixed) {
+    button->SetRotationCenterFixed(false);
+    button->SetButtonAngle(900);
+    EXPECT_EQ(button->geometry(), QRect(20, 104, 65, 75));
+}
+
+TEST_F(IAeverButtonTest, RotatedTurnsUntilSwitchedOff) {
+    button->SetRotated(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button->ButtonAngle() >= 120; }, 5000));
+    button->SetRotated(false);
+    const int stopped = button->ButtonAngle();
+    EXPECT_EQ(stopped % 40, 0) << "steps of RotatedAngle";
+    QTest::qWait(200);
+    EXPECT_EQ(button->ButtonAngle(), stopped) << "stops where it is";
+}
+
+// Enter and exit come from the idle check, also when the button moves away
+// from a pointer that stays still.
+TEST_F(IAeverButtonTest, HoverFoundWhenIdle) {
+    Show();
+    QSignalSpy enters(button, &TIAeverButton::MouseEnter);
+    QSignalSpy exits(button, &TIAeverButton::MouseExit);
+    QCursor::setPos(window->mapToGlobal(InWindow({37.5, 5})));  // the notch
+    Idle();
+    EXPECT_EQ(enters.count(), 0);
+    QCursor::setPos(window->mapToGlobal(InWindow({37.5, 32.5})));
+    Idle();
+    EXPECT_EQ(enters.count(), 1);
+    EXPECT_TRUE(button->Hovered());
+    Idle();
+    EXPECT_EQ(enters.count(), 1) << "no repeat while nothing changes";
+
+    button->SetLeft(button->Left() + 100);  // the pointer stays
+    Idle();
+    EXPECT_EQ(exits.count(), 1);
+    button->SetLeft(button->Left() - 100);
+    Idle();
+    EXPECT_EQ(enters.count(), 2);
+
+    // Turning a notch under the pointer is leaving too.
+    QCursor::setPos(window->mapToGlobal(InWindow({57.5, 15.5})));  // the top-right arm
+    Idle();
+    ASSERT_TRUE(button->Hovered());
+    button->SetButtonAngle(450);
+    ASSERT_FALSE(button->HitTest(button->mapFromGlobal(QCursor::pos())));
+    Idle();
+    EXPECT_EQ(exits.count(), 2);
+    EXPECT_FALSE(button->Hovered());
+}
+
+TEST_F(IAeverButtonTest, HoverHandlerThatMovesTheButtonAway) {
+    // As "Impression...": entering moves the button 20 pixels right, leaving
+    // moves it back; with the pointer on its leftmost pixels it goes back
+    // and forth while the pointer stays.
+    button->SetButtonKind(TIAeverButton::bkCutRect);
+    QObject::connect(button, &TIAeverButton::MouseEnter, button, [&] { button->SetLeft(40); });
+    QObject::connect(button, &TIAeverButton::MouseExit, button, [&] { button->SetLeft(20); });
+    Show();
+    QSignalSpy enters(button, &TIAeverButton::MouseEnter);
+    QCursor::setPos(window->mapToGlobal(QPoint(25, 150)));
+    Idle(100);
+    EXPECT_GE(enters.count(), 2);
+}
+
+TEST_F(IAeverButtonTest, AccessibleAsAPushButton) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Button);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Quitter"));
+    QSignalSpy clicks(button, &TIAeverButton::Click);
+    ASSERT_NE(a->actionInterface(), nullptr);
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+// The face is painted inside the shape only, the area outside stays the
+// parent's; a disabled button is paler. Set KILOVUE_SHOT_DIR to keep the
+// pictures.
+TEST_F(IAeverButtonTest, PaintsTheShape) {
+    window->setAutoFillBackground(true);
+    QPalette p = window->palette();
+    p.setColor(QPalette::Window, QColor(0, 128, 0));
+    window->setPalette(p);
+    button->SetButtonColor(QColor(228, 193, 232));
+    Show();
+    const auto shot = [&] {
+        return window->grab(button->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const double dpr = window->devicePixelRatioF();
+    const auto at = [dpr](const QImage& image, QPointF logical) {
+        return image.pixelColor((logical * dpr).toPoint());
+    };
+    const QImage enabled = shot();
+    EXPECT_EQ(at(enabled, {37.5, 5}), QColor(0, 128, 0)) << "the notch shows the parent";
+    EXPECT_NE(at(enabled, {37.5, 40}), QColor(0, 128, 0));
+    button->setEnabled(false);
+    const QImage disabled = shot();
+    EXPECT_NE(at(disabled, {20, 20}), at(enabled, {20, 20}));
+    if (const QByteArray dir = qgetenv("KILOVUE_SHOT_DIR"); !dir.isEmpty()) {
+        enabled.save(QString::fromLocal8Bit(dir) + QStringLiteral("/button_enabled.png"));
+        disabled.save(QString::fromLocal8Bit(dir) + QStringLiteral("/button_disabled.png"));
+    }
+}
+
+}  // namespace
