@@ -348,6 +348,31 @@ TEST_F(LetterWindow, ImprimerComposesFromFilesAndTheMainWindow) {
         << printDialogs << " dialogs, errors: " << errors.join(u'|').toStdString();
 }
 
+TEST_F(LetterWindow, MainWindowNeverComputedThenAfterEffacer) {
+    dir.Write("entete.txt", kSevenLines);
+    dir.Write("courrier.txt", "");  // one empty body line: 29 lines
+    TForm2& f = Create();
+    f.IAeverButton2Click();
+    QStringList lines = f.Memo1->Lines();
+    ASSERT_EQ(lines.size(), 29);
+    EXPECT_EQ(lines[13], u"Poids de base :  g."_s);
+    EXPECT_EQ(lines[15], u"Soit,  g. de perdu."_s);
+    EXPECT_EQ(lines[16], QStringLiteral("Ce qui \u00e9quivaut \u00e0 % de son poids de base."));
+    EXPECT_EQ(lines[19], u"  1% ----->  g."_s);
+
+    Form1->editpb->setText(u"3500"_s);
+    Form1->editpa->setText(u"3200"_s);
+    Form1->IAeverButton2Click();  // "Calculer"
+    Form1->IAeverButton3Click();  // "Effacer" keeps the weight lost
+    f.IAeverButton2Click();
+    lines = f.Memo1->Lines();
+    ASSERT_EQ(lines.size(), 29);
+    EXPECT_EQ(lines[13], u"Poids de base :  g."_s);
+    EXPECT_EQ(lines[15], u"Soit, 300.00 g. de perdu."_s);
+    EXPECT_EQ(lines[16], QStringLiteral("Ce qui \u00e9quivaut \u00e0 0% de son poids de base."));
+    EXPECT_EQ(lines[28], u" 10% ----->  g."_s);
+}
+
 TEST_F(LetterWindow, MissingFilesShowTheirMessages) {
     TForm2& f = Create();
     f.IAeverButton2Click();
