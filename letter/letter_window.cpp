@@ -4,11 +4,9 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QRadioButton>
 #include <QShowEvent>
 
-#include "assessment/error.h"
 #include "assessment/main_window.h"
 #include "letter/composition.h"
 #include "letter/cp1252_text.h"
