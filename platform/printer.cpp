@@ -115,18 +115,23 @@ TPrintChoices TPrinter::Choices() const {
 void TPrinter::SetChoices(const TPrintChoices& choices, const QPageLayout* page) {
     // Printing to a file leaves the chosen queue chosen, for the next time.
     if (!choices.PrinterName.isEmpty()) queue_ = choices.PrinterName;
+    // Choosing a printer makes Qt read the queue's driver again: only what
+    // changed is set.
     if (choices.PrintToFile) {
-        device_->setOutputFormat(QPrinter::PdfFormat);
-        device_->setOutputFileName(choices.FileName);
-    } else {
+        if (device_->outputFormat() != QPrinter::PdfFormat)
+            device_->setOutputFormat(QPrinter::PdfFormat);
+        if (device_->outputFileName() != choices.FileName)
+            device_->setOutputFileName(choices.FileName);
+    } else if (device_->outputFormat() != QPrinter::NativeFormat ||
+               device_->printerName() != queue_) {
         device_->setOutputFileName(QString());
         device_->setOutputFormat(QPrinter::NativeFormat);
         device_->setPrinterName(queue_);
     }
-    device_->setCopyCount(choices.Copies);
-    if (page) device_->setPageLayout(*page);
-    // Choosing a printer resets the device to that printer's defaults.
-    device_->setResolution(kResolution);
+    if (device_->copyCount() != choices.Copies) device_->setCopyCount(choices.Copies);
+    if (page && !(device_->pageLayout() == *page)) device_->setPageLayout(*page);
+    // A new printer starts at its own resolution.
+    if (device_->resolution() != kResolution) device_->setResolution(kResolution);
 }
 
 TPrinter& Printer() {

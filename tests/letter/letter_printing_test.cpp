@@ -34,7 +34,10 @@ PrintServer* server = nullptr;
 
 class PrintServerEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { server = new PrintServer(PrintServer::Kind::Pdf); }
+    void SetUp() override {
+        kilovue::RegisterFonts();  // the program's printing font, as at start-up
+        server = new PrintServer(PrintServer::Kind::Pdf);
+    }
     void TearDown() override {
         delete server;
         server = nullptr;
