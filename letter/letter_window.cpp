@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <cerrno>
 
 #include "assessment/main_window.h"
 #include "letter/composition.h"
