@@ -12,7 +12,10 @@ namespace kilovue {
 //   11 px strike for the window font and cannot scale for a printer.
 //   Tahoma is the scalable face that succeeded it, with close widths, so
 //   captions keep to their designed boxes.
-// - "Tahoma" -> the same Tahoma file.
+// - "Tahoma" -> the same Tahoma file. Only the regular file is loaded:
+//   the package's tahomabd.ttf draws strokes of regular weight, spaced
+//   wider, so a bold caption would neither look bold nor keep its width.
+//   Without it Qt emboldens the regular face, which reads as bold.
 // - "Times New Roman" -> Liberation Serif, which fontconfig already picks
 //   and whose advance widths match it.
 // fonts-wine lives outside fontconfig's search path, so its files are
@@ -44,8 +47,7 @@ void RegisterFonts() {
     static bool done = false;
     if (done) return;
     done = true;
-    for (const char* file : {"tahoma.ttf", "tahomabd.ttf"})
-        QFontDatabase::addApplicationFont(kWineFonts + QLatin1String(file));
+    QFontDatabase::addApplicationFont(kWineFonts + QStringLiteral("tahoma.ttf"));
 }
 
 QFont MsSansSerif(int pixelHeight, bool bold) { return Make(SansFamilies(), pixelHeight, bold); }
