@@ -3,6 +3,10 @@
 // same file's lines with std::getline. Prints, for each size, the ratio to
 // that floor, and the ratio between the two largest sizes (2.0
 // for linear growth). Times are CPU times: the machine may be shared.
+// With glibc's default malloc the largest sizes also pay for memory handed
+// back to the system and faulted in again at every iteration; run with
+// GLIBC_TUNABLES=glibc.malloc.trim_threshold=1000000000:glibc.malloc.mmap_threshold=33554432
+// to see the composition's own growth.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
