@@ -16,6 +16,7 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
 void TImage::SetJpegData(const QByteArray& jpeg) {
     jpeg_ = jpeg;
     scaled_ = QPixmap();
+    pictureSize_ = QSize();
     drawnSize_ = QSize();
     decoded_ = false;
     failed_ = false;
@@ -36,20 +37,25 @@ QSize TImage::FitProportional(QSize picture, QSize box) {
 void TImage::Prepare(qreal devicePixelRatio) {
     if (failed_) return;
     if (decoded_ && !scaled_.isNull() && scaled_.devicePixelRatio() == devicePixelRatio) return;
+    // Only the headers are read to place the picture; libjpeg then decodes
+    // it already reduced to about the device pixels it will cover.
     QString error;
-    const QImage picture = kilovue::DecodeJpeg(jpeg_, &error);
+    if (pictureSize_.isEmpty()) pictureSize_ = kilovue::JpegPictureSize(jpeg_, &error);
+    drawnSize_ = FitProportional(pictureSize_, size());
+    const QSize device(qRound(drawnSize_.width() * devicePixelRatio),
+                       qRound(drawnSize_.height() * devicePixelRatio));
+    const QImage picture = device.isEmpty() ? QImage() : kilovue::DecodeJpeg(jpeg_, &error, device);
     if (picture.isNull()) {
         failed_ = true;
+        drawnSize_ = QSize();
         qWarning("picture control: %s", qUtf8Printable(error));
         return;
     }
     decoded_ = true;
-    pictureSize_ = picture.size();
-    drawnSize_ = FitProportional(pictureSize_, size());
-    const QSize device(qRound(drawnSize_.width() * devicePixelRatio),
-                       qRound(drawnSize_.height() * devicePixelRatio));
     scaled_ =
-        QPixmap::fromImage(picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        QPixmap::fromImage(picture.size() == device ? picture
+                                                    : picture.scaled(device, Qt::IgnoreAspectRatio,
+                                                                     Qt::SmoothTransformation));
     scaled_.setDevicePixelRatio(devicePixelRatio);
 }
 

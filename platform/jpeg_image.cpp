@@ -1,5 +1,6 @@
 #include "platform/jpeg_image.h"
 
+#include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
@@ -41,7 +42,15 @@ extern "C" void EmitMessage(j_common_ptr cinfo, int level) {
 
 // The functions holding a setjmp keep no C++ objects and modify no local
 // that is read after the jump.
-bool Start(Decoder& d, const unsigned char* data, std::size_t size) {
+// The smallest scale M/8 at which `full` pixels still cover `wanted`.
+unsigned ScaleEighths(unsigned full, long wanted) {
+    unsigned m = 1;
+    while (m < 8 && (std::size_t{full} * m + 7) / 8 < static_cast<std::size_t>(wanted)) ++m;
+    return m;
+}
+
+bool Start(Decoder& d, const unsigned char* data, std::size_t size, long wantW, long wantH,
+           bool headerOnly = false) {
     if (setjmp(d.jump)) return false;
     jpeg_create_decompress(&d.cinfo);
     d.cinfo.client_data = &d;
@@ -57,7 +66,14 @@ bool Start(Decoder& d, const unsigned char* data, std::size_t size) {
                       d.cinfo.image_width, d.cinfo.image_height);
         return false;
     }
+    if (headerOnly) return true;
     d.cinfo.out_color_space = JCS_EXT_BGRA;
+    if (wantW > 0 && wantH > 0) {
+        const unsigned m = std::max(ScaleEighths(d.cinfo.image_width, wantW),
+                                    ScaleEighths(d.cinfo.image_height, wantH));
+        d.cinfo.scale_num = m;
+        d.cinfo.scale_denom = 8;
+    }
     jpeg_start_decompress(&d.cinfo);
     return true;
 }
@@ -74,7 +90,7 @@ bool ReadRows(Decoder& d, unsigned char* bits, std::size_t bytesPerLine) {
 
 }  // namespace
 
-QImage DecodeJpeg(const unsigned char* data, std::size_t size, QString* error) {
+QImage DecodeJpeg(const unsigned char* data, std::size_t size, QString* error, QSize atLeast) {
     Decoder d{};
     d.cinfo.err = jpeg_std_error(&d.err);
     d.err.error_exit = ErrorExit;
@@ -82,7 +98,8 @@ QImage DecodeJpeg(const unsigned char* data, std::size_t size, QString* error) {
     d.cinfo.client_data = &d;
 
     QImage image;
-    bool ok = Start(d, data, size);
+    const bool scale = !atLeast.isEmpty();
+    bool ok = Start(d, data, size, scale ? atLeast.width() : 0, scale ? atLeast.height() : 0);
     if (ok) {
         image = QImage(static_cast<int>(d.cinfo.output_width),
                        static_cast<int>(d.cinfo.output_height), QImage::Format_RGB32);
@@ -100,9 +117,25 @@ QImage DecodeJpeg(const unsigned char* data, std::size_t size, QString* error) {
     return image;
 }
 
-QImage DecodeJpeg(const QByteArray& data, QString* error) {
+QSize JpegPictureSize(const QByteArray& data, QString* error) {
+    Decoder d{};
+    d.cinfo.err = jpeg_std_error(&d.err);
+    d.err.error_exit = ErrorExit;
+    d.err.emit_message = EmitMessage;
+    d.cinfo.client_data = &d;
+    const bool ok = Start(d, reinterpret_cast<const unsigned char*>(data.constData()),
+                          static_cast<std::size_t>(data.size()), 0, 0, true);
+    const QSize size =
+        ok ? QSize(static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height))
+           : QSize();
+    jpeg_destroy_decompress(&d.cinfo);
+    if (!ok && error) *error = QString::fromLatin1(d.message);
+    return size;
+}
+
+QImage DecodeJpeg(const QByteArray& data, QString* error, QSize atLeast) {
     return DecodeJpeg(reinterpret_cast<const unsigned char*>(data.constData()),
-                      static_cast<std::size_t>(data.size()), error);
+                      static_cast<std::size_t>(data.size()), error, atLeast);
 }
 
 }  // namespace kilovue

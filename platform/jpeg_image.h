@@ -18,7 +18,18 @@ namespace kilovue {
 // is never shown half grey.
 inline constexpr std::size_t kMaxJpegPixels = std::size_t{1} << 26;  // 64 megapixels
 
-QImage DecodeJpeg(const unsigned char* data, std::size_t size, QString* error = nullptr);
-QImage DecodeJpeg(const QByteArray& data, QString* error = nullptr);
+//
+// With a non-empty `atLeast`, libjpeg scales while decoding by the smallest
+// of 1/8, 2/8 ... 8/8 that still gives at least that many pixels each way
+// (never enlarging): cheaper than decoding in full and scaling afterwards.
+// The result's size is then the picture's scaled by that factor, rounded up.
+QImage DecodeJpeg(const unsigned char* data, std::size_t size, QString* error = nullptr,
+                  QSize atLeast = QSize());
+QImage DecodeJpeg(const QByteArray& data, QString* error = nullptr, QSize atLeast = QSize());
+
+// The picture's size in pixels from its headers alone; empty when the
+// headers cannot be read or the picture would be refused for its size, with
+// the reason in *error when error is not null.
+QSize JpegPictureSize(const QByteArray& data, QString* error = nullptr);
 
 }  // namespace kilovue

@@ -113,6 +113,35 @@ QByteArray WithFrameSize(QByteArray jpeg, int width, int height) {
     return jpeg;
 }
 
+TEST(DecodeJpeg, ScalesWhileDecodingButNeverEnlarges) {
+    const struct {
+        const char* name;
+        QSize atLeast, result;
+    } cases[] = {
+        {"quarter", {8, 4}, {8, 4}},                    // 2/8 covers 8 x 4
+        {"three_eighths_for_height", {8, 5}, {12, 6}},  // 2/8 would give 4 rows
+        {"larger_than_the_picture", {64, 64}, {32, 16}},
+        {"no_wish", {}, {32, 16}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = kilovue::DecodeJpeg(TwoColours(), nullptr, c.atLeast);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), c.result);
+        ExpectNear(image.pixel(0, image.height() / 2), 220, 30, 40);
+        ExpectNear(image.pixel(image.width() - 1, image.height() / 2), 20, 30, 210);
+    }
+}
+
+TEST(DecodeJpeg, PictureSizeFromTheHeadersAlone) {
+    const QByteArray good = TwoColours();
+    EXPECT_EQ(kilovue::JpegPictureSize(good), QSize(32, 16));
+    // The headers are enough: the picture data may be missing.
+    EXPECT_EQ(kilovue::JpegPictureSize(good.left(good.indexOf("\xFF\xDA") + 20)), QSize(32, 16));
+    EXPECT_TRUE(kilovue::JpegPictureSize(QByteArray("junk")).isEmpty());
+    EXPECT_TRUE(kilovue::JpegPictureSize(WithFrameSize(good, 60000, 60000)).isEmpty());
+}
+
 TEST(DecodeJpeg, BadDataGivesANullImageAndAReason) {
     const QByteArray good = TwoColours();
     std::vector<unsigned char> cmyk(16 * 16 * 4, 100);
