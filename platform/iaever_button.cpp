@@ -239,7 +239,8 @@ void TIAeverButton::mousePressEvent(QMouseEvent* event) {
     // Qt moved the focus here before delivering the press. If that move
     // ran a check that sent the focus elsewhere or disabled the button,
     // the press is spent.
-    if (!isEnabled() || window()->focusWidget() != this) return;
+    if (!isEnabled()) return;
+    if ((focusPolicy() & Qt::ClickFocus) && window()->focusWidget() != this) return;
     pressed_ = true;
     pointerInside_ = true;
     update();
