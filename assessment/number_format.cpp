@@ -169,11 +169,11 @@ DecimalExpansion ExpandDecimal(Extended value) {
     // serves every value that a double holds exactly (all stored values).
     const Extended magnitude = std::fabs(value);
     const double asDouble = static_cast<double>(magnitude);
-    const auto result =
-        static_cast<Extended>(asDouble) == magnitude
-            ? std::to_chars(buffer, buffer + sizeof buffer, asDouble, std::chars_format::scientific, 17)
-            : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
-                            17);
+    const auto result = static_cast<Extended>(asDouble) == magnitude
+                            ? std::to_chars(buffer, buffer + sizeof buffer, asDouble,
+                                            std::chars_format::scientific, 17)
+                            : std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                            std::chars_format::scientific, 17);
     DecimalExpansion e{};
     e.negative = std::signbit(value);
     e.digits[0] = buffer[0];
@@ -207,7 +207,8 @@ std::string FormatGeneral(Extended value) {
         if (digitCount > std::max(n, 0)) {
             out += separator;
             AppendZeros(out, -n);
-            out.append(cut.digits + std::max(n, 0), static_cast<std::size_t>(digitCount - std::max(n, 0)));
+            out.append(cut.digits + std::max(n, 0),
+                       static_cast<std::size_t>(digitCount - std::max(n, 0)));
         }
     } else {
         out += cut.digits[0];

@@ -16,7 +16,7 @@ namespace {
 
 const std::vector<std::pair<std::string, std::string>> kWeights = {
     {"3500", "3325"}, {"3.5", "3.29"}, {"3456", "3300"}, {"12.75", "11.9"},
-    {"4210", "3980"}, {"2.85", "2.7"},  {"980", "915"},   {"16.4", "15.35"}};
+    {"4210", "3980"}, {"2.85", "2.7"}, {"980", "915"},   {"16.4", "15.35"}};
 
 class Sink : public kilovue::AssessmentReceiver {
 public:

@@ -2,15 +2,16 @@
 // KILOVUE_EXPECT_SEPARATOR: the symbol is read, saved by the main window
 // and replaced by "." for the whole run; "Quitter" restores it, closing the
 // window does not. The error report is captioned with the application title.
+#include "app/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 
-#include "app/startup.h"
 #include "assessment/decimal_separator.h"
 #include "assessment/main_window.h"
 #include "letter/letter_window.h"

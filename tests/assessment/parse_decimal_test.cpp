@@ -24,6 +24,7 @@ TEST_F(ParseTest, AcceptedForms) {
         const char* text;
         Extended value;
     } rows[] = {
+        // clang-format off
         {"3500", 3500},  {"  3500  ", 3500},  {"+3.5", 3.5},   {"-3.5", -3.5}, {".", 0},
         {"-.", 0},       {"1.", 1},           {".5", 0.5},     {"007", 7},     {"1e3", 1000},
         {"1E+3", 1000},  {"25e-1", 2.5},      {"1E", 1},        // "E" without digits: exponent 0
