@@ -25,13 +25,28 @@ TEST_F(ParseTest, AcceptedForms) {
         Extended value;
     } rows[] = {
         // clang-format off
-        {"3500", 3500},  {"  3500  ", 3500},  {"+3.5", 3.5},   {"-3.5", -3.5}, {".", 0},
-        {"-.", 0},       {"1.", 1},           {".5", 0.5},     {"007", 7},     {"1e3", 1000},
-        {"1E+3", 1000},  {"25e-1", 2.5},      {"1E", 1},        // "E" without digits: exponent 0
-        {"1e-", 1},      {"2E+ ", 2},         {"1e0005", 1e5},  // leading zeros keep the exponent
-                                                                // below 500
-        {"0e4999", 0},   {"1e4932", 1e4932L}, {"1e-4999", 0},   // underflow is not an error
-        {"3.29", 3.29L}, {"0.1", 0.1L},                         // correctly rounded to extended
+        {"3500", 3500},
+        {"  3500  ", 3500},
+        {"+3.5", 3.5},
+        {"-3.5", -3.5},
+        {".", 0},               // a lone separator reads 0
+        {"-.", 0},
+        {"1.", 1},
+        {".5", 0.5},
+        {"007", 7},
+        {"1e3", 1000},
+        {"1E+3", 1000},
+        {"25e-1", 2.5},
+        {"1E", 1},              // "E" without digits: exponent 0
+        {"1e-", 1},
+        {"2E+ ", 2},
+        {"1e0005", 1e5},        // leading zeros keep the exponent below 500
+        {"0e4999", 0},
+        {"1e4932", 1e4932L},
+        {"1e-4999", 0},         // underflow is not an error
+        {"3.29", 3.29L},        // correctly rounded to extended
+        {"0.1", 0.1L},
+        // clang-format on
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
