@@ -1,5 +1,7 @@
 #include "platform/print_dialog.h"
 
+#include <QComboBox>
+#include <QEvent>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -14,6 +16,25 @@ TPrintDialog::ExecuteHook& Hook() {
     static TPrintDialog::ExecuteHook hook;
     return hook;
 }
+
+// Qt's dialog opens on the printer's queue even when the printer prints to
+// a file. Once it is shown (its list then holds the file entry, last), this
+// selects that entry, so that a confirmed print to file is offered again.
+// Without Qt's printer list ("printers") the dialog opens on the queue.
+class SelectPrintToFile : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            if (auto* printers = watched->findChild<QComboBox*>(QStringLiteral("printers")))
+                printers->setCurrentIndex(printers->count() - 1);
+        }
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -43,6 +64,8 @@ bool TPrintDialog::Execute() {
         dialog.setOptions(QAbstractPrintDialog::PrintToFile |
                           QAbstractPrintDialog::PrintCollateCopies |
                           QAbstractPrintDialog::PrintShowPageSize);
+        SelectPrintToFile selectFile;
+        if (choices.PrintToFile) dialog.installEventFilter(&selectFile);
         confirmed = dialog.exec() == QDialog::Accepted;
         choices = PrintChoicesOf(edited);
         page = edited.pageLayout();

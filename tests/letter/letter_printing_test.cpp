@@ -446,11 +446,20 @@ TEST_F(PrintLetterTest, DialogOffersTheLastConfirmedChoicesAgain) {
     EXPECT_EQ(offered[3].Copies, 3);
 }
 
-// The real dialog, answered by a timer once it is up.
+// The real dialog, answered by a timer once it is up: cancelled, confirmed
+// as it opens, and confirmed when it opens on printing to a file.
 TEST_F(PrintLetterTest, RealDialogOffersPrintToFileOnlyAndAnswersAsTheUser) {
     TPrintDialog::SetExecuteHook({});
-    for (bool confirm : {false, true}) {
-        SCOPED_TRACE(confirm ? "confirm" : "cancel");
+    const QString file = files_.filePath(u"real-dialog.pdf"_s);
+    const struct {
+        const char* name;
+        bool confirm;
+        bool toFileBefore;
+    } cases[] = {{"cancel", false, false}, {"confirm", true, false}, {"confirm_file", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetPrinter();
+        if (c.toFileBefore) Printer().SetChoices({QString(), 1, true, file});
         bool sawDialog = false;
         bool rangeOrSelection = true;
         bool toFile = false;
@@ -465,15 +474,24 @@ TEST_F(PrintLetterTest, RealDialogOffersPrintToFileOnlyAndAnswersAsTheUser) {
             rangeOrSelection = dialog->testOption(QAbstractPrintDialog::PrintPageRange) ||
                                dialog->testOption(QAbstractPrintDialog::PrintSelection) ||
                                dialog->testOption(QAbstractPrintDialog::PrintCurrentPage);
-            confirm ? dialog->accept() : dialog->reject();
+            c.confirm ? dialog->accept() : dialog->reject();
         });
         timer.start();
         const bool confirmed = dialog_.Execute();
         EXPECT_TRUE(sawDialog);
-        EXPECT_EQ(confirmed, confirm);
+        EXPECT_EQ(confirmed, c.confirm);
         EXPECT_TRUE(toFile);
         EXPECT_FALSE(rangeOrSelection);
-        EXPECT_EQ(Printer().Choices().PrinterName, u"kilovue_pdf"_s);
+        const TPrintChoices now = Printer().Choices();
+        EXPECT_EQ(now.PrinterName, u"kilovue_pdf"_s);
+        EXPECT_EQ(now.PrintToFile, c.toFileBefore);
+        if (c.toFileBefore) {
+            EXPECT_EQ(now.FileName, file);
+            Printer().BeginDoc();
+            Printer().Canvas().TextOut(200, 200, u"LIGNE"_s);
+            Printer().EndDoc();
+            EXPECT_EQ(PdfLines(file), QStringList{u"LIGNE"_s});
+        }
     }
 }
 
