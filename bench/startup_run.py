@@ -2,10 +2,11 @@
 
 usage: startup_run.py <startup_probe> <startup_bare> <kilovue> [runs]
 
-On a private Xvfb (no window manager), alternates the two programs `runs`
-times each through startup_probe and reports the medians of the time to the
-window being drawn and of the peak memory, with kilovue's ratios to the
-bare program measured in the same run. Then the CPU kilovue uses over 10 s
+On a private Xvfb (no window manager), interleaves kilovue with the bare
+program (empty, and with one label and edit box) `runs` times each through
+startup_probe and reports the medians of the time to the window being
+drawn and of the peak memory, with kilovue's ratios to both baselines
+measured in the same run. Then the CPU kilovue uses over 10 s
 in three idle states: nothing moving, a care caption blinking, and
 "Quitter" spinning under a resting pointer.
 """
@@ -21,8 +22,8 @@ from xsession import Session  # noqa: E402
 TITLE = "Calcul du pourcentage de perte de poids chez les enfants"
 
 
-def probe(session, probe_path, program):
-    out = subprocess.run([probe_path, program], env=session.env, capture_output=True, text=True,
+def probe(session, probe_path, command):
+    out = subprocess.run([probe_path] + command, env=session.env, capture_output=True, text=True,
                          check=True).stdout
     return {k: float(v) for k, v in (f.split("=") for f in out.split())}
 
@@ -45,21 +46,24 @@ def main():
     runs = int(sys.argv[4]) if len(sys.argv) > 4 else 7
     session = Session(None)  # the X server only; the probe starts the programs
     try:
-        results = {bare: [], kilovue: []}
+        commands = {"bare Qt": [os.path.abspath(bare)],
+                    "bare + text": [os.path.abspath(bare), "--text"],
+                    "kilovue": [os.path.abspath(kilovue)]}
+        results = {name: [] for name in commands}
         for _ in range(runs):
-            for program in (bare, kilovue):
-                results[program].append(probe(session, probe_path, program))
-        med = {p: {k: statistics.median(r[k] for r in rs) for k in rs[0]}
-               for p, rs in results.items()}
-        print("start-up, median of %d runs each, alternated:" % runs)
-        print("  %-10s %10s %10s %12s" % ("", "mapped ms", "shown ms", "peak RSS kB"))
-        for name, p in (("bare Qt", bare), ("kilovue", kilovue)):
-            m = med[p]
-            print("  %-10s %10.1f %10.1f %12.0f" % (name, m["mapped_ms"], m["shown_ms"],
-                                                    m["maxrss_kb"]))
-        print("  ratio kilovue / bare: shown %.2fx, peak memory %.2fx" % (
-            med[kilovue]["shown_ms"] / med[bare]["shown_ms"],
-            med[kilovue]["maxrss_kb"] / med[bare]["maxrss_kb"]))
+            for name, command in commands.items():
+                results[name].append(probe(session, probe_path, command))
+        med = {n: {k: statistics.median(r[k] for r in rs) for k in rs[0]}
+               for n, rs in results.items()}
+        print("start-up, median of %d runs each, interleaved:" % runs)
+        print("  %-12s %10s %10s %12s" % ("", "mapped ms", "shown ms", "peak RSS kB"))
+        for name, m in med.items():
+            print("  %-12s %10.1f %10.1f %12.0f" % (name, m["mapped_ms"], m["shown_ms"],
+                                                      m["maxrss_kb"]))
+        for base in ("bare Qt", "bare + text"):
+            print("  ratio kilovue / %s: shown %.2fx, peak memory %.2fx" % (
+                base, med["kilovue"]["shown_ms"] / med[base]["shown_ms"],
+                med["kilovue"]["maxrss_kb"] / med[base]["maxrss_kb"]))
     finally:
         session.close()
 
