@@ -6,6 +6,7 @@ screenshots through xdotool and ImageMagick's import. Screenshots are read
 as binary PPM, so no imaging library is needed.
 """
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -54,31 +55,42 @@ class Shot:
 
 class Session:
     def __init__(self, program, screen="1280x1024x24", env=None):
-        need("Xvfb", "xdotool", "import")
+        need("Xvfb", "xdotool", "import", "xdpyinfo")
         self.tmp = tempfile.mkdtemp(prefix="kilovue-e2e-")
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp",
-             "-br"],
-            pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
+        self.xvfb = None
         self.program = None
         try:
-            self._start(read_fd, write_fd, program, env)
+            self._start_server(screen)
+            self._start(program, env)
         except BaseException:
             self.close()
             raise
 
-    def _start(self, read_fd, write_fd, program, env):
-        os.close(write_fd)
-        number = b""
-        with os.fdopen(read_fd, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    raise RuntimeError("Xvfb did not start")
-                number += chunk
-        self.display = ":" + number.decode().strip()
+    def _start_server(self, screen):
+        """A display number of our own, away from the low ones that other
+        sessions on the machine use, ready before the program connects."""
+        rng = random.Random(os.getpid())
+        for _ in range(20):
+            number = rng.randrange(200, 900)
+            if os.path.exists("/tmp/.X%d-lock" % number):
+                continue
+            display = ":%d" % number
+            server = subprocess.Popen(
+                ["Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp", "-br"],
+                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            end = time.monotonic() + 15
+            while server.poll() is None and time.monotonic() < end:
+                if subprocess.run(["xdpyinfo", "-display", display], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL).returncode == 0:
+                    self.xvfb, self.display = server, display
+                    return
+                time.sleep(0.05)
+            if server.poll() is None:
+                server.kill()
+                server.wait()
+        raise RuntimeError("no X server could be started")
+
+    def _start(self, program, env):
         self.env = dict(os.environ)
         self.env.update({"DISPLAY": self.display, "QT_QPA_PLATFORM": "xcb",
                          "XDG_RUNTIME_DIR": self.tmp, "ASAN_OPTIONS": "detect_leaks=0"})
