@@ -109,7 +109,7 @@ private:
     TForm1& form_;
 };
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     BuildControls();
     ConnectHandlers();
     FormCreate();
