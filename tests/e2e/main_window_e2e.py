@@ -81,6 +81,25 @@ def run(s, screenshot):
         s.wait_for(caption_shows, what="the caption to show")
         s.save_png(screenshot, left, top, width, height)
 
+    # "Impression..." (400, 296, 99 x 73) moves 20 pixels right while the
+    # pointer rests on its arrow head, and back when the pointer leaves.
+    def impression(shot):
+        return shot.region(left + 390, top + 290, left + 530, top + 375)
+
+    at_rest = impression(s.shot())
+    s.move(left + 475, top + 332)
+    time.sleep(0.5)
+    moved = [impression(s.shot())]
+    time.sleep(0.3)
+    moved.append(impression(s.shot()))
+    check(moved[0] == moved[1] and moved[0] != at_rest,
+          "Impression... moved and stays moved under the pointer")
+    check(at(s.shot(), 510, 332) != at(s.shot(), 510, 300),
+          "the arrow's tip reaches x 510 once moved")
+    s.move(left + 280, top + 390)
+    time.sleep(0.5)
+    check(impression(s.shot()) == at_rest, "Impression... back in place after the pointer left")
+
     # "Quitter" (20, 304, 75 x 65) turns while the pointer rests on it and
     # stands upright again once the pointer leaves.
     def quitter(shot):
