@@ -275,6 +275,9 @@ TEST(MainWindowPicture, DecodedWhenFirstDrawnAndPlacedProportionally) {
     EXPECT_NEAR(base.green(), 143, 12);
     EXPECT_NEAR(base.blue(), 192, 12);
     for (double y : {402.5, 405.0, 408.5}) EXPECT_EQ(px(221, y), kWindowColour) << y;
+    // The radio buttons are opaque in the window colour too (right of "g.").
+    EXPECT_EQ(px(326, 41), kWindowColour);
+    EXPECT_EQ(px(326, 71), kWindowColour);
     // Just above the band, the picture (its lighter ground) is drawn.
     EXPECT_NE(px(150, 401), kWindowColour);
     // Nothing is cut at this scale: each label holds its whole caption.
