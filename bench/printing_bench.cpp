@@ -36,7 +36,12 @@ QStringList Letter(int lineCount) {
     return lines.mid(0, lineCount);
 }
 
+// Each benchmark starts on an empty queue: cupsd's cost per job grows with
+// the jobs it holds.
+void ClearQueue() { kilovue::testing::RunProgram(u"cancel"_s, {u"-a"_s, u"-x"_s}); }
+
 void PrintLetter(benchmark::State& state) {
+    ClearQueue();
     const QStringList lines = Letter(static_cast<int>(state.range(0)));
     TPrintDialog dialog;
     using Clock = std::chrono::steady_clock;
@@ -55,6 +60,7 @@ void PrintLetter(benchmark::State& state) {
 BENCHMARK(PrintLetter)->Arg(40)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void QTextDocumentPrint(benchmark::State& state) {
+    ClearQueue();
     const QString text = Letter(static_cast<int>(state.range(0))).join(u'\n');
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(QString::fromUtf8(kQueue));
@@ -95,12 +101,15 @@ int main(int argc, char** argv) {
     kilovue::testing::RunProgram(u"cupsdisable"_s, {QString::fromUtf8(kQueue)});
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    kilovue::testing::RunProgram(u"cancel"_s, {u"-a"_s, u"-x"_s});
+    ClearQueue();
+    // With --benchmark_repetitions the medians are compared.
+    const auto time = [&](const std::string& name) {
+        const auto median = reporter.milliseconds.find(name + "_median");
+        return median != reporter.milliseconds.end() ? median->second : reporter.milliseconds[name];
+    };
     for (const char* lines : {"40", "1000"}) {
-        const double ours =
-            reporter.milliseconds[std::string("PrintLetter/") + lines + "/manual_time"];
-        const double qt =
-            reporter.milliseconds[std::string("QTextDocumentPrint/") + lines + "/manual_time"];
+        const double ours = time(std::string("PrintLetter/") + lines + "/manual_time");
+        const double qt = time(std::string("QTextDocumentPrint/") + lines + "/manual_time");
         if (ours > 0 && qt > 0)
             std::printf("%s lines: PrintLetter / QTextDocumentPrint = %.2f (%.1f ms vs %.1f ms)\n",
                         lines, ours / qt, ours, qt);

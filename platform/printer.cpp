@@ -38,20 +38,21 @@ void TPrinterCanvas::Begin(QPainter* painter, int pageWidth, int pageHeight) {
     painter_->setFont(PrinterFont());
     painter_->setPen(QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText));
     painter_->setBackgroundMode(Qt::OpaqueMode);
+    // The font stays for the whole document: its metrics are taken once.
+    const QFontMetrics metrics = painter_->fontMetrics();
+    lineHeight_ = metrics.height();
+    ascent_ = metrics.ascent();
     painter_->setClipRect(QRect(0, 0, pageWidth_, pageHeight_));
 }
 
-int TPrinterCanvas::TextHeight(const QString& /*text*/) const {
-    return painter_->fontMetrics().height();
-}
+int TPrinterCanvas::TextHeight(const QString& /*text*/) const { return lineHeight_; }
 
 void TPrinterCanvas::TextOut(int x, int y, const QString& text) {
     if (text.isEmpty()) return;
-    const QFontMetrics metrics = painter_->fontMetrics();
     // Lines below the page are lost; they are not even put in the job.
-    if (y >= pageHeight_ || x >= pageWidth_ || y + metrics.height() <= 0) return;
+    if (y >= pageHeight_ || x >= pageWidth_ || y + lineHeight_ <= 0) return;
     painter_->setBackground(QBrush(Brush.Color));
-    painter_->drawText(QPoint(x, y + metrics.ascent()), text);
+    painter_->drawText(QPoint(x, y + ascent_), text);
 }
 
 void TPrinterCanvas::FrameRect(const TRect& rect) {

@@ -71,6 +71,8 @@ private:
     QPainter* painter_ = nullptr;
     int pageWidth_ = 0;
     int pageHeight_ = 0;
+    int lineHeight_ = 0;
+    int ascent_ = 0;
 };
 
 class TPrinter {
