@@ -91,7 +91,8 @@ public:
     // Starts a job with an empty document name and begins its page.
     // Throws kilovue::Error "Impression en cours" while a job of the
     // program is under way (which is left alone), and "Imprimante
-    // sélectionnée incorrecte" when the printer cannot be opened.
+    // sélectionnée incorrecte" when the printer cannot be opened (its file
+    // cannot be written, or its queue is gone).
     void BeginDoc();
     // Ends the page and the job and hands it to the print system. Input
     // already waiting is dispatched first, with the job still under way,

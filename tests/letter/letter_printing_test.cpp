@@ -411,6 +411,28 @@ TEST_F(PrintLetterTest, PrinterThatCannotBeOpenedIsAnErrorAndTheNextLetterPrints
     EXPECT_EQ(PdfLines(pdf), NonEmptySimplified(kLetter));
 }
 
+TEST_F(PrintLetterTest, QueueRemovedAfterItWasChosenIsAnError) {
+    int code = 0;
+    RunProgram(u"lpadmin"_s, {u"-p"_s, u"kilovue_gone"_s, u"-E"_s, u"-v"_s, u"file:/dev/null"_s},
+               &code);
+    ASSERT_EQ(code, 0);
+    TPrintDialog::SetExecuteHook([](TPrintChoices& choices) {
+        choices.PrinterName = u"kilovue_gone"_s;
+        return true;
+    });
+    ASSERT_TRUE(dialog_.Execute());
+    RunProgram(u"lpadmin"_s, {u"-x"_s, u"kilovue_gone"_s}, &code);
+    ASSERT_EQ(code, 0);
+    TPrintDialog::SetExecuteHook([](TPrintChoices&) { return true; });
+    try {
+        kilovue::PrintLetter(dialog_, kLetter);
+        ADD_FAILURE() << "no error";
+    } catch (const kilovue::Error& error) {
+        EXPECT_STREQ(error.what(), "Imprimante sélectionnée incorrecte");
+    }
+    EXPECT_FALSE(Printer().Printing());
+}
+
 TEST_F(PrintLetterTest, DialogOffersTheLastConfirmedChoicesAgain) {
     std::vector<TPrintChoices> offered;
     const QString file = files_.filePath(u"kept.pdf"_s);
