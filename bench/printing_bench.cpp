@@ -3,7 +3,8 @@
 // QTextDocument::print of the same text in the same font to the same queue.
 // The queue is a private cupsd's cups-pdf queue, stopped while the
 // benchmark runs so that no PDF conversion competes for the processor:
-// jobs are accepted and held, then cancelled at the end. Prints the ratios.
+// jobs are accepted and held, then cancelled at the end. Prints the ratios
+// of the medians. Needs root; run from a release build.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "letter/letter_printing.h"
 #include "platform/fonts.h"
@@ -92,7 +94,17 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     kilovue::RegisterFonts();
-    benchmark::Initialize(&argc, argv);
+    // The print system's times drift while it runs: by default the cases are
+    // repeated in random interleaving and their medians compared. Flags given
+    // on the command line come later and win.
+    std::vector<char*> arguments(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=8";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    char minTime[] = "--benchmark_min_time=0.5";
+    arguments.insert(arguments.begin() + 1, {repetitions, interleave, aggregates, minTime});
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     kilovue::testing::PrintServer server(kilovue::testing::PrintServer::Kind::Pdf);
     if (!server.Started()) {
         std::fprintf(stderr, "bench_printing: %s\n", qPrintable(server.Problem()));

@@ -46,6 +46,10 @@ bool TPrintDialog::Execute() {
     if (QPrinterInfo::defaultPrinter().isNull())
         throw kilovue::Error("Aucune imprimante par défaut sélectionnée");
 
+    // Qt opens a queue that no longer exists without complaint and then
+    // loses the job, so the chosen queue is checked against the system's;
+    // they are listed now, before the user's confirmation starts the job.
+    const QStringList queues = QPrinterInfo::availablePrinterNames();
     TPrinter& printer = Printer();
     TPrintChoices choices = printer.Choices();
     QPageLayout page = printer.Device().pageLayout();
@@ -73,5 +77,7 @@ bool TPrintDialog::Execute() {
     if (!confirmed) return false;
     if (printer.Printing()) throw kilovue::Error("Impression en cours");
     printer.SetChoices(choices, &page);
+    if (!choices.PrintToFile && !queues.contains(printer.Choices().PrinterName))
+        throw kilovue::Error("Imprimante sélectionnée incorrecte");
     return true;
 }

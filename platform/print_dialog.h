@@ -21,7 +21,9 @@ public:
     // Throws kilovue::Error "Aucune imprimante par défaut sélectionnée"
     // before showing anything when the system has no default printer, and
     // "Impression en cours" on confirmation while a job of the program is
-    // under way (the job and the printer are left alone).
+    // under way (the job and the printer are left alone), and "Imprimante
+    // sélectionnée incorrecte" on confirmation of a queue the system no
+    // longer has.
     bool Execute();
 
     // Stands in for the dialog: receives the choices the dialog would open

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 #include "assessment/error.h"
 #include "platform/fonts.h"
@@ -83,11 +82,6 @@ int TPrinter::PageHeight() const { return device_->height(); }
 void TPrinter::BeginDoc() {
     if (Printing()) throw kilovue::Error("Impression en cours");
     device_->setDocName(QString());
-    // Qt opens a queue that no longer exists without complaint and then
-    // loses the job: a queue removed since it was chosen is refused here.
-    if (device_->outputFormat() == QPrinter::NativeFormat &&
-        QPrinterInfo::printerInfo(device_->printerName()).isNull())
-        throw kilovue::Error("Imprimante sélectionnée incorrecte");
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(device_.get())) throw kilovue::Error("Imprimante sélectionnée incorrecte");
     painter_ = std::move(painter);

@@ -92,7 +92,8 @@ public:
     // Throws kilovue::Error "Impression en cours" while a job of the
     // program is under way (which is left alone), and "Imprimante
     // sélectionnée incorrecte" when the printer cannot be opened (its file
-    // cannot be written, or its queue is gone).
+    // cannot be written). A queue removed since it was chosen is not
+    // noticed here (Qt then loses the job): TPrintDialog::Execute checks it.
     void BeginDoc();
     // Ends the page and the job and hands it to the print system. Input
     // already waiting is dispatched first, with the job still under way,
