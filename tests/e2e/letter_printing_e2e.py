@@ -22,7 +22,7 @@ import sys
 import tempfile
 import time
 
-from xsession import SKIP, Session, need
+from xsession import SKIP, Session, check, failures, need
 
 MAIN_TITLE = "Calcul du pourcentage de perte de poids chez les enfants"
 PINK = (255, 81, 168)
@@ -34,14 +34,6 @@ HEADER = ["Hélène", "Martin", "1 rue Haute", "75001", "Paris", "123456789", "0
 CHILD = ("Léa", "Durand")
 BODY = ["Cher confrère,", "", "Je vous adresse cet enfant pour une perte de poids.",
         "Bien confraternellement."]
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL: " + message)
 
 
 def expected_letter():

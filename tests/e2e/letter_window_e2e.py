@@ -15,17 +15,10 @@ import sys
 import tempfile
 import time
 
-from xsession import Session
+from xsession import Session, check, failures
 
 MAIN_TITLE = "Calcul du pourcentage de perte de poids chez les enfants"
 PINK = (255, 81, 168)
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL: " + message)
 
 
 def main():

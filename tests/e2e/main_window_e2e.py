@@ -7,19 +7,12 @@ usage: main_window_e2e.py <kilovue program> [screenshot.png]
 import sys
 import time
 
-from xsession import Session
+from xsession import Session, check, failures
 
 TITLE = "Calcul du pourcentage de perte de poids chez les enfants"
 WINDOW = (228, 193, 232)
 YELLOW = (255, 255, 0)
 WHITE = (255, 255, 255)
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL: " + message)
 
 
 def main():

@@ -168,3 +168,14 @@ class Session:
             return self.program.wait(timeout)
         except subprocess.TimeoutExpired:
             return None
+
+
+# The checks of a test script: each failed one is printed and counted, so a
+# script reports every fault it saw before it fails.
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL: " + message)
