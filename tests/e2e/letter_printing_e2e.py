@@ -30,8 +30,8 @@ SOURCE = os.environ.get("KILOVUE_SOURCE_DIR",
                         os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 CUPSD = os.path.join(SOURCE, "tools", "private-cupsd")
 
-HEADER = ["Hélène", "Martin", "1 rue Haute", "75001", "Paris", "123456789", "01 02 03 04 05"]
-CHILD = ("Léa", "Durand")
+HEADER = ["Helene", "Martin", "1 rue Haute", "75001", "Paris", "123456789", "01 02 03 04 05"]
+CHILD = ("Lea", "Durand")
 BODY = ["Cher confrère,", "", "Je vous adresse cet enfant pour une perte de poids.",
         "Bien confraternellement."]
 

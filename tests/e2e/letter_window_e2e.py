@@ -74,13 +74,13 @@ def run(s, home, screenshot):
     # The seven prescriber fields: the edit box is right of the 100-pixel
     # caption area.
     fields = [
-        ((16, 40), "H\u00e9l\u00e8ne"),
+        ((16, 40), "Helene"),
         ((16, 72), "Martin"),
         ((16, 104), "1 rue Haute"),
         ((16, 136), "75001"),
         ((16, 168), "Paris"),
         ((16, 200), "123456789"),
-        ((16, 232), "N\u00b0 01 02"),
+        ((16, 232), "01 02 03"),
     ]
     for (x, y), text in fields:
         s.click(left + x + 130, top + y + 10)

@@ -67,27 +67,33 @@ class Session:
             raise
 
     def _start_server(self, screen):
-        """A display number of our own, away from the low ones that other
-        sessions on the machine use, ready before the program connects."""
-        rng = random.Random(os.getpid())
+        """An X server of our own on a display number picked at random away
+        from the low ones, which other sessions and the servers of the tests
+        just ended use (a server that is shutting down removes the socket of
+        its number). -displayfd tells when the server accepts connections."""
+        rng = random.Random()
         for _ in range(20):
             number = rng.randrange(200, 900)
-            if os.path.exists("/tmp/.X%d-lock" % number):
+            if os.path.exists("/tmp/.X%d-lock" % number) or \
+                    os.path.exists("/tmp/.X11-unix/X%d" % number):
                 continue
-            display = ":%d" % number
-            server = subprocess.Popen(
-                ["Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp", "-br"],
-                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            end = time.monotonic() + 15
-            while server.poll() is None and time.monotonic() < end:
-                if subprocess.run(["xdpyinfo", "-display", display], stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL).returncode == 0:
-                    self.xvfb, self.display = server, display
-                    return
-                time.sleep(0.05)
+            read_end, write_end = os.pipe()
+            try:
+                server = subprocess.Popen(
+                    ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", screen,
+                     "-nolisten", "tcp", "-br"],
+                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+            finally:
+                os.close(write_end)
+            with os.fdopen(read_end) as pipe:
+                ready = pipe.readline().strip()
+            if ready == str(number) and server.poll() is None:
+                self.xvfb, self.display = server, ":%d" % number
+                return
             if server.poll() is None:
                 server.kill()
-                server.wait()
+            server.wait()
         raise RuntimeError("no X server could be started")
 
     def _start(self, program, env):
@@ -152,6 +158,12 @@ class Session:
         self.run("xdotool", "mousemove", str(x), str(y), "click", "1")
 
     def type(self, text):
+        # xdotool types a character missing from the keyboard map by mapping a
+        # spare key for an instant; on a loaded machine the program may read
+        # the map after it is undone and lose the letter. Typed text stays
+        # ASCII; the offscreen tests type the accented letters.
+        if any(ord(c) > 0x7E for c in text):
+            raise ValueError("only ASCII can be typed reliably: %r" % text)
         self.run("xdotool", "type", "--delay", "30", text)
 
     def wait_for(self, condition, timeout=20, what="the screen to change"):
