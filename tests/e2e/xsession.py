@@ -60,8 +60,18 @@ class Session:
         self.xvfb = None
         self.program = None
         try:
-            self._start_server(screen)
-            self._start(program, env)
+            # Now and then, on a loaded machine, a program started on a
+            # server that has just reported itself ready cannot connect to
+            # it; such a start is retried on a new server. A program that
+            # keeps failing still fails the test.
+            for attempt in range(3):
+                self._start_server(screen)
+                self._start(program, env)
+                if not program or not self._ended_at_start():
+                    break
+                print("note: the program could not start on %s (status %s), retrying"
+                      % (self.display, self.program.returncode))
+                self._stop_processes()
         except BaseException:
             self.close()
             raise
@@ -108,7 +118,15 @@ class Session:
             self.program = subprocess.Popen([os.path.abspath(program)], env=self.env,
                                             cwd=self.tmp)
 
-    def close(self):
+    def _ended_at_start(self, seconds=1.5):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if self.program.poll() is not None:
+                return True
+            time.sleep(0.05)
+        return False
+
+    def _stop_processes(self):
         for p in (self.program, self.xvfb):
             if p is not None and p.poll() is None:
                 p.terminate()
@@ -116,6 +134,9 @@ class Session:
                     p.wait(10)
                 except subprocess.TimeoutExpired:
                     p.kill()
+
+    def close(self):
+        self._stop_processes()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def run(self, *args):
