@@ -17,10 +17,10 @@ constexpr std::string_view kBeforeHeaderLine[kHeaderLineCount] = {"", "",      "
 constexpr std::string_view kAfterHeaderLine[kHeaderLineCount] = {" ",    "\r\n", "\r\n", " ",
                                                                  "\r\n", "\r\n", "\r\n"};
 
-// The line rules of the letter's text box. Setting the whole text: each
-// CR LF ends a line and the empty piece after a final CR LF is no line.
-void SetText(std::vector<std::string>& lines, std::string_view text) {
-    lines.clear();
+// The line rules of the letter's text box: each CR LF of a text ends a
+// line, and the piece after the last one is a line too when keepEmptyLast
+// is set or when it is not empty.
+void AppendPieces(std::vector<std::string>& lines, std::string_view text, bool keepEmptyLast) {
     std::size_t start = 0;
     for (;;) {
         const auto end = text.find(kCrLf, start);
@@ -28,20 +28,24 @@ void SetText(std::vector<std::string>& lines, std::string_view text) {
         lines.emplace_back(text.substr(start, end - start));
         start = end + kCrLf.size();
     }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
+    if (keepEmptyLast || start < text.size()) lines.emplace_back(text.substr(start));
+}
+
+// Setting the whole text: the empty piece after a final CR LF is no line.
+void SetText(std::vector<std::string>& lines, std::string_view text) {
+    lines.clear();
+    AppendPieces(lines, text, /*keepEmptyLast=*/false);
 }
 
 // Adding a text: it goes after the last line, followed by CR LF, so a text
 // without line breaks is one line and a lone CR LF is two empty lines.
 void Add(std::vector<std::string>& lines, std::string_view text) {
-    std::size_t start = 0;
-    for (;;) {
-        const auto end = text.find(kCrLf, start);
-        if (end == std::string_view::npos) break;
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + kCrLf.size();
-    }
-    lines.emplace_back(text.substr(start));
+    AppendPieces(lines, text, /*keepEmptyLast=*/true);
+}
+
+// Header line i (0-based) with what goes before and after it.
+void AppendHeaderLine(std::string& headerText, std::size_t i, const std::string& line) {
+    headerText.append(kBeforeHeaderLine[i]).append(line).append(kAfterHeaderLine[i]);
 }
 
 // Steps 5 to 8: lines 1 to 10.
@@ -93,8 +97,7 @@ void ResetLetterModuleForTesting() {
 
 std::string HeaderTextFrom(const HeaderLines& header) {
     std::string text = "Dr. ";
-    for (std::size_t i = 0; i < kHeaderLineCount; ++i)
-        text.append(kBeforeHeaderLine[i]).append(header[i]).append(kAfterHeaderLine[i]);
+    for (std::size_t i = 0; i < kHeaderLineCount; ++i) AppendHeaderLine(text, i, header[i]);
     return text;
 }
 
@@ -124,10 +127,7 @@ Composition ComposeLetter(const std::string& dir, const ChildNames& child,
         HeaderText() = "Dr. ";
         for (std::size_t i = 0; i < kHeaderLineCount; ++i) {
             header.ReadLine(LineBuffer());
-            HeaderText()
-                .append(kBeforeHeaderLine[i])
-                .append(LineBuffer())
-                .append(kAfterHeaderLine[i]);
+            AppendHeaderLine(HeaderText(), i, LineBuffer());
         }
         header.Close();
     }

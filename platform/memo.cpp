@@ -97,17 +97,12 @@ int TMemo::TextAreaWidth() const {
 
 void TMemo::SetText(const QString& text) {
     Clear();
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype end = text.indexOf(kCrLf, start);
-        if (end < 0) break;
-        AppendLine(text.mid(start, end - start));
-        start = end + 2;
-    }
-    if (start < text.size()) AppendLine(text.mid(start));
+    AppendPieces(text, /*keepEmptyLast=*/false);
 }
 
-void TMemo::Add(const QString& text) {
+void TMemo::Add(const QString& text) { AppendPieces(text, /*keepEmptyLast=*/true); }
+
+void TMemo::AppendPieces(const QString& text, bool keepEmptyLast) {
     qsizetype start = 0;
     for (;;) {
         const qsizetype end = text.indexOf(kCrLf, start);
@@ -115,7 +110,7 @@ void TMemo::Add(const QString& text) {
         AppendLine(text.mid(start, end - start));
         start = end + 2;
     }
-    AppendLine(text.mid(start));
+    if (keepEmptyLast || start < text.size()) AppendLine(text.mid(start));
 }
 
 void TMemo::Clear() {

@@ -53,6 +53,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Each CR LF of text ends a line; the piece after the last one is a
+    // line too when keepEmptyLast is set or when it is not empty.
+    void AppendPieces(const QString& text, bool keepEmptyLast);
     void AppendLine(QString line);
     // Wraps everything again when the font or the width has changed since
     // the lines were wrapped (a hidden widget gets no resize event).

@@ -22,7 +22,7 @@ import sys
 import tempfile
 import time
 
-from xsession import SKIP, Session, check, failures, need
+from xsession import SKIP, Session, check, need, verdict
 
 MAIN_TITLE = "Calcul du pourcentage de perte de poids chez les enfants"
 PINK = (255, 81, 168)
@@ -116,11 +116,7 @@ def main():
         subprocess.run([CUPSD, "stop", spool])
         shutil.rmtree(spool, ignore_errors=True)
         shutil.rmtree(home, ignore_errors=True)
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        return 1
-    print("all checks passed")
-    return 0
+    return verdict()
 
 
 def run(s, out_dir, page_png):

@@ -15,7 +15,7 @@ import sys
 import tempfile
 import time
 
-from xsession import Session, check, failures
+from xsession import Session, check, verdict
 
 MAIN_TITLE = "Calcul du pourcentage de perte de poids chez les enfants"
 PINK = (255, 81, 168)
@@ -31,11 +31,7 @@ def main():
     finally:
         session.close()
         shutil.rmtree(home, ignore_errors=True)
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        return 1
-    print("all checks passed")
-    return 0
+    return verdict()
 
 
 def wait_file(path, expected, timeout=10):

@@ -7,7 +7,7 @@ usage: main_window_e2e.py <kilovue program> [screenshot.png]
 import sys
 import time
 
-from xsession import Session, check, failures
+from xsession import Session, check, verdict
 
 TITLE = "Calcul du pourcentage de perte de poids chez les enfants"
 WINDOW = (228, 193, 232)
@@ -21,11 +21,7 @@ def main():
         run(session, sys.argv[2] if len(sys.argv) > 2 else None)
     finally:
         session.close()
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        return 1
-    print("all checks passed")
-    return 0
+    return verdict()
 
 
 def run(s, screenshot):

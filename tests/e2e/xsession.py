@@ -212,3 +212,12 @@ def check(condition, message):
     if not condition:
         failures.append(message)
         print("FAIL: " + message)
+
+
+def verdict():
+    """The script's exit status: 1 when a check failed, else 0."""
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        return 1
+    print("all checks passed")
+    return 0
