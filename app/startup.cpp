@@ -1,15 +1,40 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
 
-#include "assessment/decimal_separator.h"
-#include "assessment/main_window.h"
-#include "letter/letter_window.h"
+#include "assessment/core/decimal_separator.h"
+#include "assessment/window/main_window.h"
+#include "letter/window/cp1252_text.h"
+#include "letter/window/letter_window.h"
 #include "platform/application.h"
 #include "platform/fonts.h"
 #include "platform/regional_settings.h"
 
 namespace kilovue {
+namespace {
+
+// What the letter copies from the main window, as it stands right now.
+MainWindowTexts FiguresOf(const TForm1& form) {
+    MainWindowTexts figures;
+    figures.label1 = ToCp1252Lossy(form.Label1->text());
+    figures.editpb = ToCp1252Lossy(form.editpb->text());
+    figures.label2 = ToCp1252Lossy(form.Label2->text());
+    figures.editpa = ToCp1252Lossy(form.editpa->text());
+    figures.staticText1 = ToCp1252Lossy(form.StaticText1->text());
+    figures.labpour = ToCp1252Lossy(form.labpour->text());
+    for (int k = 1; k <= 10; ++k)
+        figures.thresholds[static_cast<std::size_t>(k - 1)] =
+            ToCp1252Lossy(form.ThresholdLabel(k)->text());
+    figures.gramsChecked = form.RadioButton1->isChecked();
+    figures.kilogramsChecked = form.RadioButton2->isChecked();
+    return figures;
+}
+
+}  // namespace
 
 void InitialiseRunTime() { SetProcessDecimalSeparator(ReadRegionalDecimalSeparator()); }
 
@@ -24,7 +49,13 @@ void CreateWindows() {
 
     Form1 = new TForm1;  // its FormCreate forces "." as the separator
     Form2 = new TForm2;  // loads the prescriber file and stays hidden
+    // The two windows meet here only: the main window shows the letter
+    // window, and the letter reads the main window's figures when it is
+    // composed.
     Form1->SetLetterWindow(Form2);
+    Form2->SetFiguresSource([form1 = QPointer<TForm1>(Form1)] {
+        return form1 ? FiguresOf(*form1) : MainWindowTexts{};
+    });
 }
 
 void DestroyWindows() {

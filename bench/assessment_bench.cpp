@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "assessment/decimal_separator.h"
-#include "assessment/weight_loss.h"
+#include "assessment/core/decimal_separator.h"
+#include "assessment/core/weight_loss.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "letter/composition.h"
+#include "letter/core/composition.h"
 #include "platform/memo.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "letter/letter_printing.h"
+#include "letter/window/letter_printing.h"
 #include "platform/fonts.h"
 #include "platform/print_dialog.h"
 #include "platform/printer.h"
@@ -49,7 +49,7 @@ void PrintLetter(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point confirmed;
     // The clock starts when the user's confirmation returns from the dialog.
-    TPrintDialog::SetExecuteHook([&](TPrintChoices&) {
+    const kilovue::ScopedHook confirm(TPrintDialog::ExecuteHook(), [&](TPrintChoices&) {
         confirmed = Clock::now();
         return true;
     });
@@ -57,7 +57,6 @@ void PrintLetter(benchmark::State& state) {
         kilovue::PrintLetter(dialog, lines);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - confirmed).count());
     }
-    TPrintDialog::SetExecuteHook({});
 }
 BENCHMARK(PrintLetter)->Arg(40)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 

@@ -5,24 +5,21 @@
 #include <QMessageBox>
 #include <exception>
 
-#include "assessment/error.h"
+#include "base/error.h"
+#include "base/utf16.h"
 #include "platform/application.h"
 
 namespace kilovue {
-namespace {
-ErrorReportHook& Hook() {
-    static ErrorReportHook hook;
+TestHook<void(const QString& shownText)>& ErrorReportHook() {
+    static TestHook<void(const QString& shownText)> hook;
     return hook;
 }
-}  // namespace
 
 QString WithFinalPeriod(const QString& message) {
     if (message.isEmpty()) return message;
     // The last character, whole even when it is a surrogate pair.
-    qsizetype start = message.size() - 1;
-    if (start > 0 && message.at(start).isLowSurrogate() && message.at(start - 1).isHighSurrogate())
-        --start;
-    const QString last = message.mid(start);
+    const QString last = message.mid(static_cast<qsizetype>(Utf16LastCharStart(std::u16string_view(
+        QStringView(message).utf16(), static_cast<std::size_t>(message.size())))));
     // The user's collation; the C locale has none of its own (it compares
     // bytes, which would put ")" before "."), so it collates like English.
     QLocale locale = QLocale::system();
@@ -34,19 +31,13 @@ QString WithFinalPeriod(const QString& message) {
 
 void ShowErrorReport(const QString& message) {
     const QString text = WithFinalPeriod(message);
-    if (Hook()) {
-        Hook()(text);
+    if (ErrorReportHook()) {
+        ErrorReportHook()(text);
         return;
     }
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
-}
-
-ErrorReportHook SetErrorReportHook(ErrorReportHook hook) {
-    ErrorReportHook previous = std::move(Hook());
-    Hook() = std::move(hook);
-    return previous;
 }
 
 void RunHandler(const std::function<void()>& body) {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <functional>
 
+#include "base/test_hook.h"
+
 class QWidget;
 
 namespace kilovue {
@@ -19,10 +21,8 @@ QString WithFinalPeriod(const QString& message);
 // Shows the report (modal). Tests can replace the box with a recorder.
 void ShowErrorReport(const QString& message);
 
-using ErrorReportHook = std::function<void(const QString& shownText)>;
-// Installs a hook that receives the text the box would show instead of
-// showing it; an empty hook restores the real box. Returns the previous one.
-ErrorReportHook SetErrorReportHook(ErrorReportHook hook);
+// Stands in for the box: receives the text the box would show.
+TestHook<void(const QString& shownText)>& ErrorReportHook();
 
 // Runs body; a kilovue::Error or any other std::exception is reported.
 void RunHandler(const std::function<void()>& body);

@@ -4,6 +4,16 @@
 #include <QFontMetrics>
 #include <QResizeEvent>
 #include <array>
+#include <string_view>
+
+#include "base/line_breaks.h"
+#include "base/utf16.h"
+
+namespace {
+std::u16string_view Utf16Of(const QString& text) {
+    return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
+}
+}  // namespace
 
 // Character widths in one font, kept for the characters of an 8-bit code
 // page, which is all the letter holds.
@@ -13,12 +23,10 @@ public:
 
     // The width of the character at i and how many QChars it spans.
     qreal At(const QString& text, qsizetype i, qsizetype& span) {
+        const auto ch = kilovue::Utf16CharAt(Utf16Of(text), static_cast<std::size_t>(i));
+        span = static_cast<qsizetype>(ch.size);
+        if (ch.size == 2) return metrics_.horizontalAdvance(text.mid(i, 2));
         const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            span = 2;
-            return metrics_.horizontalAdvance(text.mid(i, 2));
-        }
-        span = 1;
         const char16_t code = c.unicode();
         if (code >= cache_.size()) return metrics_.horizontalAdvance(c);
         if (cache_[code] < 0) cache_[code] = metrics_.horizontalAdvance(c);
@@ -36,8 +44,6 @@ private:
 };
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 bool IsBreakSpace(QChar c) { return c == u' ' || c == u'\t'; }
 
@@ -103,14 +109,10 @@ void TMemo::SetText(const QString& text) {
 void TMemo::Add(const QString& text) { AppendPieces(text, /*keepEmptyLast=*/true); }
 
 void TMemo::AppendPieces(const QString& text, bool keepEmptyLast) {
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype end = text.indexOf(kCrLf, start);
-        if (end < 0) break;
-        AppendLine(text.mid(start, end - start));
-        start = end + 2;
-    }
-    if (keepEmptyLast || start < text.size()) AppendLine(text.mid(start));
+    kilovue::ForEachCrLfLine(Utf16Of(text), keepEmptyLast, [&](std::u16string_view line) {
+        AppendLine(QString(reinterpret_cast<const QChar*>(line.data()),
+                           static_cast<qsizetype>(line.size())));
+    });
 }
 
 void TMemo::Clear() {

@@ -13,18 +13,14 @@
 #include "platform/application.h"
 
 namespace kilovue {
-namespace {
-
-MessageHook& Hook() {
-    static MessageHook hook;
+TestHook<void(const QString& sentence)>& MessageHook() {
+    static TestHook<void(const QString& sentence)> hook;
     return hook;
 }
 
-}  // namespace
-
 void ShowMessage(const QString& sentence) {
-    if (Hook()) {
-        Hook()(sentence);
+    if (MessageHook()) {
+        MessageHook()(sentence);
         return;
     }
     QDialog box(QApplication::activeWindow(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
@@ -63,12 +59,6 @@ void ShowMessage(const QString& sentence) {
     ok->setFocus();
     // Escape rejects a QDialog, Enter presses the default button: both close.
     box.exec();
-}
-
-MessageHook SetMessageHook(MessageHook hook) {
-    MessageHook previous = std::move(Hook());
-    Hook() = std::move(hook);
-    return previous;
 }
 
 }  // namespace kilovue

@@ -6,15 +6,15 @@
 // Escape. Returns when the user has closed it.
 
 #include <QString>
-#include <functional>
+
+#include "base/test_hook.h"
 
 namespace kilovue {
 
 void ShowMessage(const QString& sentence);
 
-using MessageHook = std::function<void(const QString& sentence)>;
-// Installs a hook that receives the sentence instead of the box being
-// shown; an empty hook restores the box. Returns the previous hook.
-MessageHook SetMessageHook(MessageHook hook);
+// Stands in for the box: receives the sentence instead of the box being
+// shown.
+TestHook<void(const QString& sentence)>& MessageHook();
 
 }  // namespace kilovue

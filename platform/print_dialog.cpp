@@ -8,14 +8,9 @@
 #include <QPrinterInfo>
 #include <utility>
 
-#include "assessment/error.h"
+#include "base/error.h"
 
 namespace {
-
-TPrintDialog::ExecuteHook& Hook() {
-    static TPrintDialog::ExecuteHook hook;
-    return hook;
-}
 
 // Qt's dialog opens on the printer's queue even when the printer prints to
 // a file. Once it is shown (its list then holds the file entry, last), this
@@ -38,8 +33,9 @@ protected:
 
 }  // namespace
 
-TPrintDialog::ExecuteHook TPrintDialog::SetExecuteHook(ExecuteHook hook) {
-    return std::exchange(Hook(), std::move(hook));
+kilovue::TestHook<bool(TPrintChoices& choices)>& TPrintDialog::ExecuteHook() {
+    static kilovue::TestHook<bool(TPrintChoices & choices)> hook;
+    return hook;
 }
 
 bool TPrintDialog::Execute() {
@@ -54,8 +50,8 @@ bool TPrintDialog::Execute() {
     TPrintChoices choices = printer.Choices();
     QPageLayout page = printer.Device().pageLayout();
     bool confirmed = false;
-    if (Hook()) {
-        confirmed = Hook()(choices);
+    if (ExecuteHook()) {
+        confirmed = ExecuteHook()(choices);
     } else {
         // The dialog edits a printer of its own: the program's may be busy
         // with a job when the dialog is opened from inside EndDoc.

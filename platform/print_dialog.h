@@ -8,8 +8,8 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 
+#include "base/test_hook.h"
 #include "platform/printer.h"
 
 class TPrintDialog {
@@ -28,9 +28,7 @@ public:
 
     // Stands in for the dialog: receives the choices the dialog would open
     // with, may change them, and answers as the user would (true: confirm).
-    // An empty hook restores the real dialog. Returns the previous hook.
-    using ExecuteHook = std::function<bool(TPrintChoices& choices)>;
-    static ExecuteHook SetExecuteHook(ExecuteHook hook);
+    static kilovue::TestHook<bool(TPrintChoices& choices)>& ExecuteHook();
 
 private:
     QPointer<QWidget> parent_;

@@ -8,7 +8,7 @@
 #include <QPalette>
 #include <QPrinter>
 
-#include "assessment/error.h"
+#include "base/error.h"
 #include "platform/fonts.h"
 
 namespace {

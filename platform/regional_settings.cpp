@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "platform/codepage.h"
+#include "base/codepage.h"
 
 namespace kilovue {
 

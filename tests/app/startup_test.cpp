@@ -12,9 +12,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "assessment/decimal_separator.h"
-#include "assessment/main_window.h"
-#include "letter/letter_window.h"
+#include "assessment/core/decimal_separator.h"
+#include "assessment/window/main_window.h"
+#include "letter/window/letter_window.h"
 #include "platform/error_report.h"
 #include "platform/regional_settings.h"
 
@@ -28,10 +28,10 @@ protected:
     void SetUp() override {
         InitialiseRunTime();
         CreateWindows();
-        previousHook_ = SetErrorReportHook([this](const QString& text) { reports_ << text; });
+        reportHook_.emplace(ErrorReportHook(), [this](const QString& text) { reports_ << text; });
     }
     void TearDown() override {
-        SetErrorReportHook(previousHook_);
+        reportHook_.reset();
         DestroyWindows();
     }
     void Calculate(const char* base, const char* measured) {
@@ -40,7 +40,7 @@ protected:
         Form1->IAeverButton2Click();
     }
     QStringList reports_;
-    ErrorReportHook previousHook_;
+    std::optional<ScopedHook<void(const QString&)>> reportHook_;
 };
 
 TEST_F(StartupTest, RegionalSymbolIsSavedAndPointIsForced) {

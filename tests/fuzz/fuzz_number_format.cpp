@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "assessment/decimal_separator.h"
-#include "assessment/error.h"
-#include "assessment/number_format.h"
+#include "assessment/core/decimal_separator.h"
+#include "assessment/core/number_format.h"
+#include "base/error.h"
 
 using kilovue::Extended;
 

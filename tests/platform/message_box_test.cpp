@@ -87,10 +87,11 @@ TEST(MessageBox, LongSentenceWrapsAtHalfTheScreen) {
 
 TEST(MessageBox, HookRecordsInsteadOfShowing) {
     QStringList recorded;
-    const MessageHook previous =
-        SetMessageHook([&](const QString& sentence) { recorded << sentence; });
-    ShowMessage(QStringLiteral("Le fichier courrier.txt est introuvable"));
-    SetMessageHook(previous);
+    {
+        const ScopedHook hook(MessageHook(),
+                              [&](const QString& sentence) { recorded << sentence; });
+        ShowMessage(QStringLiteral("Le fichier courrier.txt est introuvable"));
+    }
     EXPECT_EQ(recorded, QStringList{QStringLiteral("Le fichier courrier.txt est introuvable")});
 }
 

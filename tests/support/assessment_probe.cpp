@@ -1,10 +1,7 @@
 #include "assessment_probe.h"
 
-#include <QString>
-
-#include "assessment/error.h"
-#include "assessment/weight_loss.h"
-#include "platform/error_report.h"
+#include "assessment/core/weight_loss.h"
+#include "base/error.h"
 
 namespace kilovue {
 namespace {
@@ -60,7 +57,7 @@ json::Value RunProbeCase(const json::Value& input) {
     try {
         AssessWeightLoss(input.at("base").text, input.at("measured").text, recorder);
     } catch (const Error& e) {
-        error = Str(WithFinalPeriod(QString::fromUtf8(e.what())).toStdString());
+        error = Str(e.what());
     }
     json::Value out{json::Value::Kind::Object};
     out.members["steps"] = recorder.steps;

@@ -1,6 +1,7 @@
 # Fails when a C++ file of the source tree is not clang-formatted.
 file(GLOB_RECURSE _files
     ${SOURCE_DIR}/app/*.cpp ${SOURCE_DIR}/app/*.h
+    ${SOURCE_DIR}/base/*.cpp ${SOURCE_DIR}/base/*.h
     ${SOURCE_DIR}/assessment/*.cpp ${SOURCE_DIR}/assessment/*.h
     ${SOURCE_DIR}/letter/*.cpp ${SOURCE_DIR}/letter/*.h
     ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/platform/*.h

@@ -1,0 +1,406 @@
+#include "assessment/window/main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <cstdint>
+#include <optional>
+
+#include "assessment/core/decimal_separator.h"
+#include "assessment/core/weight_loss.h"
+#include "platform/clignote_label.h"
+#include "platform/colors.h"
+#include "platform/error_report.h"
+#include "platform/fonts.h"
+#include "platform/gauge.h"
+#include "platform/iaever_button.h"
+#include "platform/image_control.h"
+#include "platform/pro_border.h"
+#include "resources/resources.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr unsigned kWindowColor = 15253988;  // red 228, green 193, blue 232
+constexpr int kLabel3X[10] = {56, 104, 152, 200, 248, 296, 344, 392, 440, 480};
+constexpr int kThresholdX[10] = {40, 88, 136, 184, 232, 280, 328, 376, 424, 472};
+constexpr int kThresholdY = 232;
+constexpr int kLabelHeight = 13;
+
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+// A label in the window's look: plain text, top-left aligned, opaque in
+// the colour of its palette's Window role.
+QLabel* MakeLabel(QWidget* parent, const QString& text, QRect rect,
+                  const std::optional<QFont>& font = std::nullopt) {
+    auto* label = new QLabel(parent);
+    if (font) label->setFont(*font);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setMargin(0);
+    label->setIndent(0);
+    label->setAutoFillBackground(true);
+    label->setText(text);
+    label->setAccessibleName(text);
+    label->setGeometry(rect);
+    // The replacement fonts may be a little wider than the designed ones:
+    // never cut a caption.
+    label->resize(label->size().expandedTo(label->sizeHint()));
+    return label;
+}
+
+// A result label shows its text as its accessible name too, so a screen
+// reader reads the result; it grows (and shrinks) with the text, never
+// below `least`.
+void SetResult(QLabel* label, const QString& text, QSize least) {
+    label->setText(text);
+    label->setAccessibleName(text);
+    label->resize(label->sizeHint().expandedTo(least));
+}
+
+// Foreground colour for the enabled look only: a disabled label keeps the
+// palette's greyed text.
+void SetTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Active, QPalette::WindowText, color);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+// Buttons fill with their Button role by default; every opaque control
+// here fills with Window.
+void SetBackground(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setBackgroundRole(QPalette::Window);
+    widget->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+// Carries out each result of the assessment the moment it is handed over.
+class TForm1::ResultReceiver final : public kilovue::AssessmentReceiver {
+public:
+    explicit ResultReceiver(TForm1& form) : form_(form) {}
+
+    void ClearCareLevel() override { form_.ClearCareLevel(); }
+    void ThresholdText(int k, const std::string& text) override {
+        if (QLabel* label = form_.ThresholdLabel(k)) SetResult(label, Utf8(text), LeastThreshold());
+    }
+    void WeightLostText(const std::string& text) override {
+        SetResult(form_.StaticText1, Utf8(text), QSize(0, kLabelHeight));
+    }
+    void GaugeProgress(std::int64_t progress) override {
+        form_.Gauge1->SetProgress(progress);  // the gauge limits it to 0..100
+    }
+    void CareLevel(int level, std::uint32_t gaugeColor) override {
+        form_.ShowCareLevel(level, gaugeColor);
+    }
+    void PercentText(const std::string& text) override {
+        SetResult(form_.labpour, Utf8(text), QSize(16, 21));
+    }
+
+    static QSize LeastThreshold() { return QSize(0, kLabelHeight); }
+
+private:
+    TForm1& form_;
+};
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
+    BuildControls();
+    ConnectHandlers();
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::BuildControls() {
+    using namespace kilovue;
+    setWindowTitle(
+        QStringLiteral("Kilovue    :   Calcul du pourcentage de perte de poids chez les enfants."));
+    setWindowIcon(QIcon(MainWindowIconPath()));
+    setFixedSize(537, 409);
+    move(513, 245);
+    setFont(MsSansSerif(11, false));
+    const QColor windowColor = FromTColor(kWindowColor);
+    {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, windowColor);
+        palette.setColor(QPalette::WindowText, Qt::black);
+        setPalette(palette);
+        setAutoFillBackground(true);
+    }
+
+    Image1 = new TImage(this);
+    Image1->setGeometry(0, 0, 537, 409);
+    Image1->setAccessibleName(QStringLiteral("Image de fond"));
+    {
+        QFile picture(BackgroundPicturePath());
+        if (picture.open(QIODevice::ReadOnly)) Image1->SetJpegData(picture.readAll());
+    }
+
+    Label1 = MakeLabel(this, QStringLiteral("Poids de base :"), {24, 32, 83, 13}, Tahoma(11, true));
+    Label2 = MakeLabel(this, QStringLiteral("Poids mesuré :"), {24, 64, 82, 13}, Tahoma(11, true));
+
+    Gauge1 = new TGauge(this);
+    Gauge1->setGeometry(16, 192, 481, 33);
+    Gauge1->SetForeColor(FromTColor(kColorLightBlue));
+    Gauge1->setAccessibleName(QStringLiteral("Jauge de perte de poids"));
+
+    QLabel** percentLabels[10] = {&Label3, &Label4, &Label5,  &Label6,  &Label7,
+                                  &Label8, &Label9, &Label10, &Label11, &Label12};
+    for (int k = 1; k <= 10; ++k) {
+        const int width = k == 10 ? 20 : 14;
+        *percentLabels[k - 1] = MakeLabel(this, QString::number(k) + QLatin1Char('%'),
+                                          {kLabel3X[k - 1], 168, width, kLabelHeight});
+    }
+    QLabel** thresholdLabels[10] = {&l1, &l2, &l3, &l4, &l5, &l6, &l7, &l8, &l9, &l10};
+    for (int k = 1; k <= 10; ++k) {
+        QLabel* label =
+            MakeLabel(this, QString(), {kThresholdX[k - 1], kThresholdY, 0, kLabelHeight});
+        label->setAccessibleDescription(QStringLiteral("Poids à %1 % de perte").arg(k));
+        *thresholdLabels[k - 1] = label;
+    }
+
+    Label23 = MakeLabel(this, QStringLiteral("Perte de poids calculée :"), {24, 104, 143, 13},
+                        MsSansSerif(11, true));
+
+    labpour = MakeLabel(this, QStringLiteral("%"), {232, 200, 16, 21}, TimesNewRoman(19, false));
+    SetBackground(labpour, Qt::white);
+    SetResult(labpour, labpour->text(), QSize(16, 21));
+    labpour->setAccessibleDescription(QStringLiteral("Pourcentage de perte"));
+
+    ProBorder2 = new TProBorder(this);
+    ProBorder2->setGeometry(8, 136, 513, 137);
+    ProBorder2->setAccessibleName(QStringLiteral("Cadre de la jauge"));
+
+    const struct {
+        TClignoteLabel** label;
+        const char* text;
+        QRect rect;
+        QColor color;
+    } care[3] = {
+        {&ClignoteLabel1, "Surveillance régulière", {80, 200, 124, 13}, FromTColor(0xFF0000)},
+        {&ClignoteLabel2, "Attention particulière", {288, 200, 119, 13}, FromTColor(kColorYellow)},
+        {&ClignoteLabel3, "Hospitalisation", {408, 200, 84, 13}, FromTColor(kColorRed)},
+    };
+    for (const auto& c : care) {
+        auto* label = new TClignoteLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setMargin(0);
+        label->setIndent(0);
+        label->setFont(MsSansSerif(11, true));
+        label->setText(QString::fromUtf8(c.text));
+        label->setAccessibleName(label->text());
+        label->setAccessibleDescription(QStringLiteral("Niveau de soins"));
+        label->setGeometry(c.rect);
+        label->resize(label->size().expandedTo(label->sizeHint()));
+        SetTextColor(label, c.color);
+        SetBackground(label, windowColor);
+        label->setVisible(false);
+        *c.label = label;
+    }
+    ClignoteLabel1->SetBackgroundColor(windowColor);
+
+    editpb = new QLineEdit(this);
+    editpb->setGeometry(136, 32, 121, 21);
+    editpb->setAccessibleName(QStringLiteral("Poids de base"));
+    editpa = new QLineEdit(this);
+    editpa->setGeometry(136, 64, 121, 21);
+    editpa->setAccessibleName(QStringLiteral("Poids mesuré"));
+
+    StaticText1 = MakeLabel(this, QString(), {184, 104, 0, kLabelHeight}, MsSansSerif(11, true));
+    StaticText1->setAccessibleDescription(QStringLiteral("Perte de poids calculée"));
+
+    const struct {
+        TIAeverButton** button;
+        const char* caption;
+        QRect rect;
+        int fontPx;
+        TIAeverButton::ButtonKind kind;
+        TIAeverButton::Button3DKind rim;
+        bool transparent;
+        bool gradientFixed;
+        TIAeverButton::Caption3dKind captionKind;
+    } buttons[4] = {
+        {&IAeverButton1,
+         "Impression...",
+         {400, 296, 99, 73},
+         15,
+         TIAeverButton::bkArrow,
+         TIAeverButton::dk3D,
+         true,
+         false,
+         TIAeverButton::ckPressed},
+        {&IAeverButton2,
+         "Calculer",
+         {344, 24, 91, 81},
+         16,
+         TIAeverButton::bkCross,
+         TIAeverButton::dk3dBorder,
+         true,
+         true,
+         TIAeverButton::ckEmbossed},
+        {&IAeverButton3,
+         "Effacer",
+         {432, 24, 89, 81},
+         13,
+         TIAeverButton::bkCross1,
+         TIAeverButton::dk3dBorder,
+         true,
+         true,
+         TIAeverButton::ckEmbossed},
+        {&IAeverButton4,
+         "Quitter",
+         {20, 304, 75, 65},
+         13,
+         TIAeverButton::bkCross1,
+         TIAeverButton::dk3D,
+         false,
+         false,
+         TIAeverButton::ckPressed},
+    };
+    for (const auto& b : buttons) {
+        auto* button = new TIAeverButton(this);
+        button->setFont(TimesNewRoman(b.fontPx, false));
+        button->SetCaption(QString::fromUtf8(b.caption));
+        button->setAccessibleName(QString::fromUtf8(b.caption));
+        button->SetButtonKind(b.kind);
+        button->SetButton3DKind(b.rim);
+        button->SetCaption3dKind(b.captionKind);
+        button->SetTransparent(b.transparent);
+        button->SetGradientFixed(b.gradientFixed);
+        button->SetButtonColor(windowColor);
+        button->SetButtonSize(b.rect.width(), b.rect.height());
+        button->setGeometry(b.rect);
+        *b.button = button;
+    }
+    IAeverButton4->SetRotationCenterFixed(true);
+
+    RadioButton1 = new QRadioButton(QStringLiteral("g."), this);
+    RadioButton1->setGeometry(288, 40, 41, 17);
+    RadioButton1->setChecked(true);
+    RadioButton1->setAccessibleDescription(QStringLiteral("Unité : grammes"));
+    RadioButton2 = new QRadioButton(QStringLiteral("Kg"), this);
+    RadioButton2->setGeometry(288, 56, 41, 17);
+    RadioButton2->setAccessibleDescription(QStringLiteral("Unité : kilogrammes"));
+    for (QRadioButton* radio : {RadioButton1, RadioButton2}) {
+        radio->setAccessibleName(radio->text());
+        radio->resize(radio->size().expandedTo(radio->sizeHint()));
+        SetBackground(radio, windowColor);
+    }
+
+    // Tab order: the edits, "Calculer", "Impression...", "Effacer",
+    // "Quitter", then the unit. The static text takes no focus.
+    StaticText1->setFocusPolicy(Qt::NoFocus);
+    QWidget* tabOrder[] = {editpb,        editpa,        IAeverButton2, IAeverButton1,
+                           IAeverButton3, IAeverButton4, RadioButton1,  RadioButton2};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    editpb->setFocus();
+}
+
+void TForm1::ConnectHandlers() {
+    connect(IAeverButton1, &TIAeverButton::Click, this, &TForm1::IAeverButton1Click);
+    connect(IAeverButton1, &TIAeverButton::MouseEnter, this, &TForm1::IAeverButton1MouseEnter);
+    connect(IAeverButton1, &TIAeverButton::MouseExit, this, &TForm1::IAeverButton1MouseExit);
+    connect(IAeverButton2, &TIAeverButton::Click, this, &TForm1::IAeverButton2Click);
+    connect(IAeverButton3, &TIAeverButton::Click, this, &TForm1::IAeverButton3Click);
+    connect(IAeverButton4, &TIAeverButton::Click, this, &TForm1::IAeverButton4Click);
+    connect(IAeverButton4, &TIAeverButton::MouseEnter, this, &TForm1::IAeverButton4MouseEnter);
+    connect(IAeverButton4, &TIAeverButton::MouseExit, this, &TForm1::IAeverButton4MouseExit);
+}
+
+QLabel* TForm1::ThresholdLabel(int k) const {
+    QLabel* const labels[10] = {l1, l2, l3, l4, l5, l6, l7, l8, l9, l10};
+    return k >= 1 && k <= 10 ? labels[k - 1] : nullptr;
+}
+
+TClignoteLabel* TForm1::CareCaption(int level) const {
+    TClignoteLabel* const captions[3] = {ClignoteLabel1, ClignoteLabel2, ClignoteLabel3};
+    return level >= 1 && level <= 3 ? captions[level - 1] : nullptr;
+}
+
+void TForm1::SetLetterWindow(QWidget* form2) { letterWindow_ = form2; }
+
+void TForm1::FormCreate() {
+    kilovue::SetSavedDecimalSeparator(kilovue::ProcessDecimalSeparator());
+    if (kilovue::SavedDecimalSeparator() != '.') kilovue::SetProcessDecimalSeparator('.');
+}
+
+// Each property in turn over the three captions: a blinking caption that
+// is switched off becomes visible, and is then hidden with the others.
+void TForm1::ClearCareLevel() {
+    for (int level = 1; level <= 3; ++level) CareCaption(level)->setEnabled(false);
+    for (int level = 1; level <= 3; ++level) CareCaption(level)->SetClignoteEnabled(false);
+    for (int level = 1; level <= 3; ++level) CareCaption(level)->setVisible(false);
+}
+
+// Shown at once, then blinking from this moment on.
+void TForm1::ShowCareLevel(int level, unsigned colorBgr) {
+    TClignoteLabel* caption = CareCaption(level);
+    if (!caption) return;
+    caption->setVisible(true);
+    caption->setEnabled(true);
+    caption->SetClignoteEnabled(true);
+    Gauge1->SetForeColor(kilovue::FromTColor(colorBgr));
+}
+
+void TForm1::IAeverButton2Click() {
+    kilovue::RunHandler([this] {
+        ResultReceiver receiver(*this);
+        kilovue::AssessWeightLoss(editpb->text().toStdString(), editpa->text().toStdString(),
+                                  receiver);
+    });
+}
+
+void TForm1::IAeverButton3Click() {
+    kilovue::RunHandler([this] {
+        editpb->setText(QString());
+        editpa->setText(QString());
+        Gauge1->SetProgress(0);
+        SetResult(labpour, QStringLiteral("0%"), QSize(16, 21));
+        for (int k = 1; k <= 10; ++k)
+            SetResult(ThresholdLabel(k), QString(), ResultReceiver::LeastThreshold());
+        ClearCareLevel();
+    });
+}
+
+void TForm1::IAeverButton1Click() {
+    kilovue::RunHandler([this] {
+        QWidget* form2 = letterWindow_;
+        if (!form2) return;
+        if (form2->isMinimized())
+            form2->setWindowState(form2->windowState() & ~Qt::WindowMinimized);
+        form2->show();
+        form2->raise();
+        form2->activateWindow();
+    });
+}
+
+void TForm1::IAeverButton1MouseEnter() { IAeverButton1->SetLeft(420); }
+void TForm1::IAeverButton1MouseExit() { IAeverButton1->SetLeft(400); }
+
+void TForm1::IAeverButton4MouseEnter() { IAeverButton4->SetRotated(true); }
+void TForm1::IAeverButton4MouseExit() {
+    IAeverButton4->SetRotated(false);
+    IAeverButton4->SetButtonAngle(0);
+}
+
+void TForm1::IAeverButton4Click() {
+    kilovue::SetProcessDecimalSeparator(kilovue::SavedDecimalSeparator());
+    QCoreApplication::quit();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    event->accept();
+    QCoreApplication::quit();
+}

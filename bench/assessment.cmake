@@ -1,3 +1,0 @@
-add_executable(bench_assessment ${CMAKE_CURRENT_LIST_DIR}/assessment_bench.cpp)
-target_link_libraries(bench_assessment PRIVATE kilovue_assessment benchmark::benchmark)
-kilovue_target_defaults(bench_assessment)

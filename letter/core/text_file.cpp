@@ -1,0 +1,131 @@
+#include "letter/core/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "base/error.h"
+
+namespace kilovue {
+namespace {
+constexpr std::size_t kChunk = 64 * 1024;
+}  // namespace
+
+std::string IoErrorMessage(int error) {
+    switch (error) {
+        case ENOENT:
+            return "Fichier introuvable";
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return "Nom de fichier incorrect";
+        case EMFILE:
+        case ENFILE:
+            return "Trop de fichiers ouverts";
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return "Acc\xc3\xa8s au fichier refus\xc3\xa9";
+        case ENOSPC:
+        case EDQUOT:
+            return "Erreur E/S 112";
+        case EBUSY:
+        case ETXTBSY:
+            return "Erreur E/S 32";
+        default:
+            return "Erreur E/S " + std::to_string(error);
+    }
+}
+
+void ThrowIoError(int error) { throw Error(IoErrorMessage(error)); }
+
+TextReader::TextReader(bool stopAtCtrlZ) : stopAtCtrlZ_(stopAtCtrlZ) {}
+
+TextReader::~TextReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool TextReader::Open(const std::string& path) {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    ended_ = false;
+    buffer_.resize(kChunk);
+    pos_ = end_ = 0;
+    return true;
+}
+
+bool TextReader::Fill() {
+    if (pos_ < end_) return true;
+    if (ended_ || fd_ < 0) return false;
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+        if (got > 0) {
+            pos_ = 0;
+            end_ = static_cast<std::size_t>(got);
+            return true;
+        }
+        if (got == 0) {
+            ended_ = true;
+            return false;
+        }
+        if (errno != EINTR) ThrowIoError(errno);
+    }
+}
+
+bool TextReader::Eof() {
+    if (!Fill()) return true;
+    if (stopAtCtrlZ_ && buffer_[pos_] == '\x1a') {
+        ended_ = true;
+        pos_ = end_;
+        return true;
+    }
+    return false;
+}
+
+void TextReader::ReadLine(std::string& line) {
+    line.clear();
+    if (Eof()) return;
+    while (Fill()) {
+        const char* start = buffer_.data() + pos_;
+        const std::size_t available = end_ - pos_;
+        const void* lf = std::memchr(start, '\n', available);
+        const std::size_t take =
+            lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : available;
+        // Every carriage return goes: the one before the line feed is part
+        // of the line end, a lone one is dropped.
+        for (std::size_t i = 0; i < take;) {
+            const void* cr = std::memchr(start + i, '\r', take - i);
+            const std::size_t stop =
+                cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : take;
+            line.append(start + i, stop - i);
+            i = stop + 1;
+        }
+        if (lf) {
+            pos_ += take + 1;
+            return;
+        }
+        pos_ = end_;
+    }
+}
+
+void TextReader::Close() {
+    if (fd_ < 0) return;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) ThrowIoError(errno);
+}
+
+}  // namespace kilovue

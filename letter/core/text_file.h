@@ -1,0 +1,64 @@
+#pragma once
+// Reading the program's 8-bit text files ("entete.txt", "courrier.txt") and
+// turning system errors into the program's French messages.
+//
+// Reading rules: a line ends at a line feed, with or without a carriage
+// return before it; a carriage return not followed by a line feed is dropped;
+// the last line needs no line end; reading past the last line gives an empty
+// text; a line of any length is read whole. Bytes are passed unchanged.
+
+#include <cstddef>
+#include <string>
+
+namespace kilovue {
+
+// The French message for a system error number (errno), without the final
+// period: "Fichier introuvable", "Nom de fichier incorrect", "Trop de
+// fichiers ouverts", "Accès au fichier refusé", otherwise "Erreur E/S n" with
+// the Windows number where Linux has the same cause (a full disk is 112, a
+// busy file 32) and the errno itself elsewhere. UTF-8.
+std::string IoErrorMessage(int error);
+
+// Throws kilovue::Error with IoErrorMessage(error).
+[[noreturn]] void ThrowIoError(int error);
+
+// One text file open for reading, line by line. Not copyable; closes the file
+// silently when destroyed without Close().
+class TextReader {
+public:
+    // With stopAtCtrlZ, a byte 26 where a line would begin ends the file:
+    // it and everything after it are never read.
+    explicit TextReader(bool stopAtCtrlZ = false);
+    ~TextReader();
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+
+    // Opens path for reading. False when it cannot be opened for whatever
+    // reason (missing, no permission, a directory ...); nothing is thrown.
+    bool Open(const std::string& path);
+
+    // Reads the next line into line (replacing its content); an empty text
+    // past the end. Throws kilovue::Error on a read error.
+    void ReadLine(std::string& line);
+
+    // True when no line is left: the end of the file, or a byte 26 next
+    // when stopAtCtrlZ. Throws kilovue::Error on a read error.
+    bool Eof();
+
+    // Closes the file; throws kilovue::Error when the system reports an
+    // error. The reader may be opened again afterwards.
+    void Close();
+
+private:
+    // Makes at least one unread byte available; false at the end.
+    bool Fill();
+
+    bool stopAtCtrlZ_;
+    int fd_ = -1;
+    bool ended_ = false;
+    std::string buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+};
+
+}  // namespace kilovue

@@ -1,0 +1,32 @@
+#include "letter/window/letter_printing.h"
+
+#include "letter/core/letter_module.h"
+#include "platform/print_dialog.h"
+
+namespace kilovue {
+
+namespace {
+constexpr int kMargin = 200;  // device units, on every side of the printable area
+}
+
+void PrintLetter(TPrintDialog& dialog, const QStringList& lines) {
+    if (!dialog.Execute()) return;
+    TPrinter& printer = Printer();
+    PageRect& frame = Imprime().PageFrame;
+    frame =
+        PageRect{kMargin, kMargin, printer.PageWidth() - kMargin, printer.PageHeight() - kMargin};
+    printer.BeginDoc();
+    TPrinterCanvas& canvas = printer.Canvas();
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        const int height = canvas.TextHeight(lines[line]);
+        const qint64 y = kMargin + qint64{line} * height;
+        // Every line has the same height: none after this one is on the page.
+        if (y >= printer.PageHeight()) break;
+        canvas.TextOut(kMargin, static_cast<int>(y), lines[line]);
+    }
+    canvas.Brush.Color = Qt::black;
+    canvas.FrameRect(TRect{frame.left, frame.top, frame.right, frame.bottom});
+    printer.EndDoc();
+}
+
+}  // namespace kilovue

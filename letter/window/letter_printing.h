@@ -1,0 +1,21 @@
+#pragma once
+// The printing of the composed letter, the second half of "Imprimer".
+
+#include <QStringList>
+
+#include "platform/printer.h"
+
+class TPrintDialog;
+
+namespace kilovue {
+
+// Shows the print dialog and, once it is confirmed, prints lines as one job
+// of one page: line L (from 0) at x = 200, y = 200 + L x its text height,
+// in the printing font on a white fill, then a black one-unit frame at
+// the letter module's PageFrame over them (200 device units
+// inside each edge of the printable area, kept after the letter). Lines below the printable area
+// are lost. Cancelling prints nothing and says nothing. Failures are thrown as kilovue::Error (see
+// TPrintDialog::Execute and TPrinter::BeginDoc).
+void PrintLetter(TPrintDialog& dialog, const QStringList& lines);
+
+}  // namespace kilovue

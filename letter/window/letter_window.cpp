@@ -1,0 +1,259 @@
+#include "letter/window/letter_window.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <cerrno>
+
+#include "letter/core/composition.h"
+#include "letter/core/header_file.h"
+#include "letter/core/letter_module.h"
+#include "letter/core/text_file.h"
+#include "letter/window/cp1252_text.h"
+#include "letter/window/letter_printing.h"
+#include "platform/colors.h"
+#include "platform/error_report.h"
+#include "platform/fonts.h"
+#include "platform/iaever_button.h"
+#include "platform/memo.h"
+#include "platform/message_box.h"
+#include "platform/print_dialog.h"
+#include "platform/pro_border.h"
+#include "platform/pro_label.h"
+#include "platform/pro_label_edit.h"
+#include "resources/resources.h"
+
+TForm2* Form2 = nullptr;
+
+namespace {
+
+constexpr int kPink = 11031039;  // the window's colour: red 255, green 81, blue 168
+
+const QString kChildNameMissing = QStringLiteral("Renseignez le nom de l'enfant pour imprimer");
+const QString kHeaderMissing = QStringLiteral("Compl\u00e9ter les infos m\u00e9decins avant");
+const QString kBodyMissing = QStringLiteral("Le fichier courrier.txt est introuvable");
+
+enum class FieldStyle { kPrescriber, kChild };
+
+TProLabelEdit* MakeField(QWidget* parent, const QString& caption, QRect geometry,
+                         FieldStyle style) {
+    auto* field = new TProLabelEdit(parent);
+    field->setGeometry(geometry);
+    field->SetCaption(caption);
+    field->SetGap(0);
+    field->SetColor(kilovue::clWindow);
+    field->SetLabelColor(kPink);
+    field->SetLabelWidth(100);
+    field->SetLabelHeight(21);
+    field->SetLabelShadowDepth(1);
+    if (style == FieldStyle::kPrescriber) {
+        field->SetLabelShadowStyle(TProLabelEdit::ssRecessedColor);
+        field->SetLabelShadowDirection(TProLabelEdit::drUpLeft);
+        field->SetLabelShadowSize(1);
+        field->SetLabelHighlightDirection(TProLabelEdit::drDownRight);
+        field->SetLabelHighlightDepth(1);
+    } else {
+        field->SetLabelShadowStyle(TProLabelEdit::ssThickShadow);
+        field->SetLabelShadowDirection(TProLabelEdit::drDownRight);
+        field->SetLabelShadowSize(4);
+    }
+    // What is typed must fit one line of a Windows-1252 file.
+    field->Edit()->setValidator(new kilovue::Cp1252LineValidator(field->Edit()));
+    return field;
+}
+
+TIAeverButton* MakeButton(QWidget* parent, const QString& caption, QRect geometry, int fontPixels) {
+    auto* button = new TIAeverButton(parent);
+    button->setGeometry(geometry);
+    button->SetCaption(caption);
+    button->setFont(kilovue::TimesNewRoman(fontPixels));
+    button->SetButtonKind(TIAeverButton::bkCutRect);
+    button->SetButton3DKind(TIAeverButton::dk3dBorder);
+    button->SetCaption3dKind(TIAeverButton::ckEmbossed);
+    button->SetButtonSize(geometry.width(), geometry.height());
+    return button;
+}
+
+TProLabel* MakeTitle(QWidget* parent, const QString& caption, QRect geometry) {
+    auto* title = new TProLabel(parent);
+    title->setGeometry(geometry);
+    title->SetCaption(caption);
+    title->setFont(kilovue::MsSansSerif(13, /*bold=*/true));
+    return title;
+}
+
+}  // namespace
+
+TForm2::TForm2(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Impression"));
+    setAccessibleName(QStringLiteral("Impression"));
+    setWindowIcon(QIcon(kilovue::LetterWindowIconPath()));
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, kilovue::FromTColor(kPink));
+    colours.setColor(QPalette::WindowText, Qt::black);
+    setPalette(colours);
+    setFont(kilovue::MsSansSerif(11));
+    move(439, 255);
+    resize(kClientWidth, kClientHeight);
+    BuildControls();
+    FormCreate();
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::BuildControls() {
+    // Declaration order; the controls are stacked in the order of the
+    // window's description, frames at the back.
+    ProBorder1 = new TProBorder(this);
+    ProBorder1->setGeometry(8, 8, 297, 257);
+    ProBorder2 = new TProBorder(this);
+    ProBorder2->setGeometry(312, 8, 289, 121);
+    ProLabel1 = MakeTitle(this, QStringLiteral("Infos m\u00e9decin :"), {16, 16, 105, 16});
+    ProLabel2 = MakeTitle(this, QStringLiteral("Enfant :"), {320, 16, 52, 16});
+
+    Memo1 = new TMemo(this);
+    Memo1->setGeometry(88, 16, 457, 233);
+    Memo1->setVisible(false);
+    Memo1->setFocusPolicy(Qt::NoFocus);
+    Memo1->SetText(QStringLiteral("Memo1"));
+
+    const auto prescriber = FieldStyle::kPrescriber;
+    ProLabelEdit1 = MakeField(this, QStringLiteral("Pr\u00e9nom"), {16, 40, 250, 21}, prescriber);
+    ProLabelEdit2 = MakeField(this, QStringLiteral("Nom"), {16, 72, 250, 21}, prescriber);
+    ProLabelEdit3 = MakeField(this, QStringLiteral("Adresse"), {16, 104, 250, 21}, prescriber);
+    ProLabelEdit4 = MakeField(this, QStringLiteral("CP"), {16, 136, 153, 21}, prescriber);
+    ProLabelEdit5 = MakeField(this, QStringLiteral("Ville"), {16, 168, 250, 21}, prescriber);
+    ProLabelEdit6 = MakeField(this, QStringLiteral("ADELI"), {16, 200, 177, 21}, prescriber);
+    ProLabelEdit7 =
+        MakeField(this, QStringLiteral("Pr\u00e9nom"), {320, 40, 250, 21}, FieldStyle::kChild);
+    ProLabelEdit8 = MakeField(this, QStringLiteral("Nom"), {320, 72, 250, 21}, FieldStyle::kChild);
+    ProLabelEdit7->Edit()->setAccessibleName(QStringLiteral("Pr\u00e9nom de l'enfant"));
+    ProLabelEdit8->Edit()->setAccessibleName(QStringLiteral("Nom de l'enfant"));
+
+    IAeverButton1 = MakeButton(this, QStringLiteral("Enregistrer"), {224, 192, 73, 65}, 13);
+    IAeverButton1->SetButtonColor1(kPink);
+    IAeverButton2 = MakeButton(this, QStringLiteral("Imprimer"), {344, 152, 121, 65}, 19);
+    IAeverButton2->SetButtonColor(kPink);
+    IAeverButton2->setEnabled(false);
+    IAeverButton3 = MakeButton(this, QStringLiteral("Fermer"), {496, 152, 73, 65}, 16);
+    IAeverButton3->SetButtonColor1(kPink);
+
+    ProLabelEdit9 = MakeField(this, QStringLiteral("N\u00b0 de t\u00e9l\u00e9phone"),
+                              {16, 232, 201, 21}, prescriber);
+    PrintDialog1 = std::make_unique<TPrintDialog>(this);
+
+    // Tab order: child's names, "Imprimer", "Fermer", the prescriber fields
+    // in screen order, "Enregistrer".
+    QWidget* order[] = {ProLabelEdit7->Edit(), ProLabelEdit8->Edit(), IAeverButton2,
+                        IAeverButton3,         ProLabelEdit1->Edit(), ProLabelEdit2->Edit(),
+                        ProLabelEdit3->Edit(), ProLabelEdit4->Edit(), ProLabelEdit5->Edit(),
+                        ProLabelEdit6->Edit(), ProLabelEdit9->Edit(), IAeverButton1};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+
+    for (int line = 0; line < static_cast<int>(kilovue::kHeaderLineCount); ++line)
+        connect(HeaderField(line), &TProLabelEdit::Change, this, &TForm2::ProLabelEditChange);
+    connect(ProLabelEdit8, &TProLabelEdit::Exit, this, &TForm2::ProLabelEdit8Exit);
+    connect(IAeverButton1, &TIAeverButton::Click, this, &TForm2::IAeverButton1Click);
+    connect(IAeverButton2, &TIAeverButton::Click, this, &TForm2::IAeverButton2Click);
+    connect(IAeverButton3, &TIAeverButton::Click, this, &TForm2::IAeverButton3Click);
+
+    ProLabelEdit7->SetFocus();
+}
+
+TProLabelEdit* TForm2::HeaderField(int line) const {
+    TProLabelEdit* const fields[] = {ProLabelEdit1, ProLabelEdit2, ProLabelEdit3, ProLabelEdit4,
+                                     ProLabelEdit5, ProLabelEdit6, ProLabelEdit9};
+    return fields[line];
+}
+
+void TForm2::FormCreate() {
+    kilovue::RunHandler([this] {
+        Memo1->Clear();
+        kilovue::ComputeAppDir();
+        // Each field takes its line as it is read, so a read error part of
+        // the way leaves the fields before it filled.
+        const bool opened = kilovue::ReadHeader(
+            kilovue::AppDir(), [this](std::size_t line, const std::string& text) {
+                HeaderField(static_cast<int>(line))->SetText(kilovue::FromCp1252(text));
+            });
+        if (!opened) return;  // never saved yet: nothing to say
+        IAeverButton1->setEnabled(false);
+    });
+}
+
+void TForm2::SetFiguresSource(FiguresSource source) { figuresSource_ = std::move(source); }
+
+kilovue::MainWindowTexts TForm2::Figures() const {
+    if (figuresSource_) return figuresSource_();
+    return {};
+}
+
+void TForm2::ProLabelEditChange() { IAeverButton1->setEnabled(true); }
+
+void TForm2::ProLabelEdit8Exit() {
+    if (!ProLabelEdit8->Text().isEmpty()) {
+        IAeverButton2->setEnabled(true);
+        return;
+    }
+    kilovue::ShowMessage(kChildNameMissing);
+    IAeverButton2->setEnabled(false);
+    // When a click on a button moved the focus here, the button sees the
+    // focus sent elsewhere and does not count that press as a click.
+    ProLabelEdit7->SetFocus();
+}
+
+void TForm2::IAeverButton1Click() {
+    kilovue::RunHandler([this] {
+        kilovue::HeaderLines lines;
+        for (int line = 0; line < static_cast<int>(kilovue::kHeaderLineCount); ++line) {
+            auto bytes = kilovue::ToCp1252(HeaderField(line)->Text());
+            // The fields take nothing else; never write a replaced character.
+            if (!bytes) kilovue::ThrowIoError(EILSEQ);
+            lines[static_cast<std::size_t>(line)] = std::move(*bytes);
+        }
+        kilovue::SaveHeader(kilovue::AppDir(), lines);
+    });
+}
+
+void TForm2::IAeverButton2Click() {
+    kilovue::RunHandler([this] {
+        Memo1->Clear();
+        const kilovue::ChildNames child{kilovue::ToCp1252Lossy(ProLabelEdit7->Text()),
+                                        kilovue::ToCp1252Lossy(ProLabelEdit8->Text())};
+        const kilovue::Composition letter =
+            kilovue::ComposeLetter(kilovue::AppDir(), child, Figures());
+        for (const std::string& line : letter.lines) Memo1->Add(kilovue::FromCp1252(line));
+        switch (letter.outcome) {
+            case kilovue::CompositionOutcome::kHeaderMissing:
+                kilovue::ShowMessage(kHeaderMissing);
+                return;
+            case kilovue::CompositionOutcome::kBodyMissing:
+                kilovue::ShowMessage(kBodyMissing);
+                return;
+            case kilovue::CompositionOutcome::kComposed:
+                break;
+        }
+        kilovue::PrintLetter(*PrintDialog1, Memo1->Lines());
+    });
+}
+
+void TForm2::IAeverButton3Click() { close(); }
+
+void TForm2::closeEvent(QCloseEvent* event) {
+    // Closing a secondary window hides it; everything it holds stays.
+    event->accept();
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        ProLabelEdit7->SetFocus();
+    }
+}

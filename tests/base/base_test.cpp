@@ -1,0 +1,80 @@
+// The helpers every layer shares: the CR LF line rule, the UTF-16 stepper
+// and the scoped test hook.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/line_breaks.h"
+#include "base/test_hook.h"
+#include "base/utf16.h"
+
+namespace kilovue {
+namespace {
+
+std::vector<std::string> Lines(std::string_view text, bool keepEmptyLast) {
+    std::vector<std::string> lines;
+    ForEachCrLfLine(text, keepEmptyLast, [&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+TEST(CrLfLines, SettingAndAddingFollowTheTextBoxRules) {
+    using V = std::vector<std::string>;
+    const struct {
+        const char* name;
+        std::string_view text;
+        V set;  // the piece after a final CR LF is no line
+        V add;  // it is
+    } cases[] = {
+        {"empty", "", V{}, V{""}},
+        {"one_line", "abc", V{"abc"}, V{"abc"}},
+        {"final_crlf", "a\r\nb\r\n", V{"a", "b"}, V{"a", "b", ""}},
+        {"lone_crlf", "\r\n", V{""}, V{"", ""}},
+        {"lone_cr_and_lf_are_text", "a\rb\nc", V{"a\rb\nc"}, V{"a\rb\nc"}},
+        {"cr_cr_lf", "a\r\r\nb", V{"a\r", "b"}, V{"a\r", "b"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Lines(c.text, false), c.set) << c.name;
+        EXPECT_EQ(Lines(c.text, true), c.add) << c.name;
+    }
+}
+
+TEST(CrLfLines, WorksOnUtf16Too) {
+    std::vector<std::u16string> lines;
+    ForEachCrLfLine(std::u16string_view(u"\u00e9\r\n\U0001F600"), true,
+                    [&](std::u16string_view line) { lines.emplace_back(line); });
+    EXPECT_EQ(lines, (std::vector<std::u16string>{u"\u00e9", u"\U0001F600"}));
+}
+
+TEST(Utf16, PairsAreOneCharacterLoneSurrogatesTheirOwn) {
+    const std::u16string text = u"a\U0001F600\xD800z\xDC00";
+    std::vector<char32_t> codes;
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf16Char ch = Utf16CharAt(text, i);
+        codes.push_back(ch.code);
+        i += ch.size;
+    }
+    EXPECT_EQ(codes, (std::vector<char32_t>{U'a', U'\U0001F600', 0xD800, U'z', 0xDC00}));
+    EXPECT_EQ(Utf16LastCharStart(u"ab\U0001F600"), 2u);
+    EXPECT_EQ(Utf16LastCharStart(u"a\xDC00"), 1u);  // a lone low surrogate
+    EXPECT_EQ(Utf16LastCharStart(u"x"), 0u);
+}
+
+TEST(TestHook, ScopesNestAndPutBackWhatWasThere) {
+    TestHook<int(int)> hook;
+    EXPECT_FALSE(hook);
+    {
+        const ScopedHook outer(hook, [](int x) { return x + 1; });
+        EXPECT_EQ(hook(1), 2);
+        {
+            const ScopedHook inner(hook, [](int x) { return x * 10; });
+            EXPECT_EQ(hook(1), 10);
+        }
+        EXPECT_EQ(hook(1), 2);
+    }
+    EXPECT_FALSE(hook);
+}
+
+}  // namespace
+}  // namespace kilovue

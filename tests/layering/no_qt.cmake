@@ -1,0 +1,11 @@
+# Fails when one of PROGRAMS (a ;-list) loads a Qt library.
+foreach(_program IN LISTS PROGRAMS)
+    execute_process(COMMAND ldd ${_program} OUTPUT_VARIABLE _libs RESULT_VARIABLE _result)
+    if(NOT _result EQUAL 0)
+        message(FATAL_ERROR "ldd ${_program} failed")
+    endif()
+    if(_libs MATCHES "libQt")
+        message(FATAL_ERROR "${_program} loads Qt:\n${_libs}")
+    endif()
+    message(STATUS "${_program}: no Qt library")
+endforeach()

@@ -1,0 +1,142 @@
+#include "letter/core/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "temp_dir.h"
+
+namespace kilovue {
+namespace {
+
+using testing::TempDir;
+
+// Reads lines the way the letter reads its body: one line, then stop at the
+// end, so at least one line comes back.
+std::vector<std::string> ReadAll(const std::string& bytes, bool stopAtCtrlZ) {
+    TempDir dir;
+    dir.Write("f.txt", bytes);
+    TextReader reader(stopAtCtrlZ);
+    EXPECT_TRUE(reader.Open(dir.File("f.txt")));
+    std::vector<std::string> lines;
+    do {
+        std::string line;
+        reader.ReadLine(line);
+        lines.push_back(line);
+    } while (!reader.Eof());
+    reader.Close();
+    return lines;
+}
+
+struct ReadCase {
+    const char* name;
+    std::string bytes;
+    bool stopAtCtrlZ;
+    std::vector<std::string> lines;
+};
+
+class ReadingRules : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadingRules, GivesTheLines) {
+    EXPECT_EQ(ReadAll(GetParam().bytes, GetParam().stopAtCtrlZ), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFile, ReadingRules,
+    ::testing::Values(
+        ReadCase{"empty_file_one_empty_line", "", false, {""}},
+        ReadCase{"crlf_lines", "a\r\nb\r\n", false, {"a", "b"}},
+        ReadCase{"lf_only_lines", "a\nb\n", false, {"a", "b"}},
+        ReadCase{"last_line_without_line_end", "a\r\nb", false, {"a", "b"}},
+        ReadCase{"empty_lines_kept", "\r\n\r\nx\r\n", false, {"", "", "x"}},
+        ReadCase{"lone_cr_dropped", "a\rb\r\rc\r\n", false, {"abc"}},
+        ReadCase{"cr_cr_lf_is_one_line_end", "a\r\r\nb", false, {"a", "b"}},
+        ReadCase{"spaces_kept", "  a  \r\n ", false, {"  a  ", " "}},
+        ReadCase{"ctrlz_after_last_line_end", "a\r\n\x1a", true, {"a"}},
+        ReadCase{"ctrlz_ends_body_rest_ignored",
+                 "a\r\n\x1a"
+                 "b\r\nc",
+                 true,
+                 {"a"}},
+        ReadCase{"ctrlz_first_byte_gives_one_empty",
+                 "\x1a"
+                 "abc",
+                 true,
+                 {""}},
+        ReadCase{"ctrlz_inside_line_is_text", "a\x1a\r\nb", true, {"a\x1a", "b"}},
+        ReadCase{"ctrlz_is_text_in_header_file", "\x1a\r\n\x1a", false, {"\x1a", "\x1a"}},
+        ReadCase{"high_bytes_unchanged", "\xe9\x81\xff\r\n", false, {"\xe9\x81\xff"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextFile, LineLongerThanTheReadBufferWithCrAtTheSeam) {
+    // 64 KiB is the reader's chunk; put CR LF and a lone CR across it.
+    std::string first(65535, 'x');
+    std::string second(200000, 'y');
+    const auto lines = ReadAll(first + "\r\n" + second + "\r" + "z", false);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], first);
+    EXPECT_EQ(lines[1], second + "z");
+}
+
+TEST(TextFile, ReadingPastTheEndGivesEmptyText) {
+    TempDir dir;
+    dir.Write("f.txt", "only");
+    TextReader reader;
+    ASSERT_TRUE(reader.Open(dir.File("f.txt")));
+    std::string line = "stale";
+    reader.ReadLine(line);
+    EXPECT_EQ(line, "only");
+    for (int i = 0; i < 3; ++i) {
+        line = "stale";
+        reader.ReadLine(line);
+        EXPECT_EQ(line, "");
+        EXPECT_TRUE(reader.Eof());
+    }
+}
+
+TEST(TextFile, CannotOpenMissingFileOrDirectory) {
+    TempDir dir;
+    TextReader reader;
+    EXPECT_FALSE(reader.Open(dir.File("missing.txt")));
+    EXPECT_FALSE(reader.Open(dir.Dir()));
+}
+
+TEST(TextFile, ReadErrorIsRaisedWithItsNumber) {
+    // Reading /proc/self/mem at offset 0 fails with EIO.
+    TextReader reader;
+    ASSERT_TRUE(reader.Open("/proc/self/mem"));
+    std::string line;
+    try {
+        reader.ReadLine(line);
+        FAIL() << "no error raised";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "Erreur E/S 5");
+    }
+}
+
+TEST(TextFile, ErrorMessagesByCause) {
+    const std::string denied = "Acc\xc3\xa8s au fichier refus\xc3\xa9";
+    const std::pair<int, std::string> cases[] = {
+        {ENOENT, "Fichier introuvable"},
+        {ENOTDIR, "Nom de fichier incorrect"},
+        {ENAMETOOLONG, "Nom de fichier incorrect"},
+        {EMFILE, "Trop de fichiers ouverts"},
+        {ENFILE, "Trop de fichiers ouverts"},
+        {EACCES, denied},
+        {EPERM, denied},
+        {EROFS, denied},
+        {ENOSPC, "Erreur E/S 112"},
+        {EDQUOT, "Erreur E/S 112"},
+        {EBUSY, "Erreur E/S 32"},
+        {ETXTBSY, "Erreur E/S 32"},
+        {EIO, "Erreur E/S 5"},
+        {EFBIG, "Erreur E/S 27"},
+    };
+    for (const auto& [error, message] : cases) EXPECT_EQ(IoErrorMessage(error), message) << error;
+}
+
+}  // namespace
+}  // namespace kilovue

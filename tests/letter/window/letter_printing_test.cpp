@@ -1,0 +1,528 @@
+// The letter printed for real: through a private cupsd whose cups-pdf queue
+// turns the job into a PDF, or printed to a PDF file, then read back with
+// poppler's tools: its text, its page count, and its raster at the
+// printer's resolution for the frame and the lines' positions.
+
+#include "letter/window/letter_printing.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFontMetrics>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "base/error.h"
+#include "letter/core/letter_module.h"
+#include "platform/fonts.h"
+#include "platform/print_dialog.h"
+#include "platform/printer.h"
+#include "print_server.h"
+
+using namespace Qt::Literals::StringLiterals;
+using kilovue::testing::PrintServer;
+using kilovue::testing::RunProgram;
+
+namespace {
+
+PrintServer* server = nullptr;
+
+class PrintServerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        kilovue::RegisterFonts();  // the program's printing font, as at start-up
+        server = new PrintServer(PrintServer::Kind::Pdf);
+    }
+    void TearDown() override {
+        delete server;
+        server = nullptr;
+    }
+};
+[[maybe_unused]] const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new PrintServerEnvironment);
+
+// A letter as composed for the worked example, accents included.
+const QStringList kLetter = {
+    u"Dr. Jeanne Martin"_s,
+    u"12 rue des Lilas"_s,
+    u"75011 Paris"_s,
+    u"     123456789"_s,
+    u"Tél: 01 23 45 67 89"_s,
+    QString(),
+    QString(),
+    u"              Enfant Léa Durand"_s,
+    QString(),
+    QString(),
+    u"Cher confrère,"_s,
+    u"je vous adresse cet enfant pour une perte de poids."_s,
+    QString(),
+    QString(),
+    u"Poids de base : 3500 g."_s,
+    u"Poids mesuré : 3200 g."_s,
+    u"Soit, 300.00 g. de perdu."_s,
+    u"Ce qui équivaut à 8.57 % de son poids de base."_s,
+    QString(),
+    QString(),
+    u"  1% -----> 3465 g."_s,
+    u"  2% -----> 3430 g."_s,
+    u"  9% -----> 3185 g."_s,
+    u" 10% -----> 3150 g."_s,
+};
+
+// Capitals only, so that every line's ink starts at the same height in its
+// cell and no descender joins two lines.
+const QStringList kCapitals = {u"LIGNE UN"_s, u"LIGNE DEUX"_s, QString(),      u"LIGNE TROIS"_s,
+                               QString(),     QString(),       u"LIGNE SEPT"_s};
+
+struct Raster {
+    int width = 0;
+    int height = 0;
+    QByteArray pixels;
+    bool Dark(int x, int y) const {
+        return static_cast<unsigned char>(pixels[qsizetype{y} * width + x]) < 128;
+    }
+    bool operator==(const Raster&) const = default;
+};
+
+// The first page at the printer's resolution, grey, without anti-aliasing.
+Raster Rasterize(const QString& pdf) {
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(u"page"_s);
+    int code = 0;
+    RunProgram(u"pdftoppm"_s,
+               {u"-r"_s, QString::number(TPrinter::kResolution), u"-gray"_s, u"-aa"_s, u"no"_s,
+                u"-aaVector"_s, u"no"_s, u"-singlefile"_s, pdf, prefix},
+               &code);
+    Raster raster;
+    QFile file(prefix + u".pgm"_s);
+    if (code != 0 || !file.open(QIODevice::ReadOnly)) return raster;
+    const QByteArray bytes = file.readAll();
+    // "P5\n<width> <height>\n255\n" then one byte a pixel.
+    const QList<QByteArray> header = bytes.left(64).split('\n');
+    if (header.size() < 4 || header[0] != "P5") return raster;
+    const QList<QByteArray> size = header[1].split(' ');
+    raster.width = size.value(0).toInt();
+    raster.height = size.value(1).toInt();
+    const qsizetype offset = header[0].size() + header[1].size() + header[2].size() + 3;
+    raster.pixels = bytes.mid(offset);
+    if (raster.pixels.size() != qsizetype{raster.width} * raster.height) raster = Raster{};
+    return raster;
+}
+
+// The non-empty lines of the PDF's text, each with its runs of spaces made one.
+QStringList PdfLines(const QString& pdf) {
+    const QString text = QString::fromUtf8(RunProgram(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s}));
+    QStringList lines;
+    for (const QString& line : text.split(u'\n')) {
+        const QString simple = line.simplified();
+        if (!simple.isEmpty() && simple != u"\f"_s) lines << simple;
+    }
+    return lines;
+}
+
+QStringList NonEmptySimplified(const QStringList& letter) {
+    QStringList lines;
+    for (const QString& line : letter)
+        if (!line.trimmed().isEmpty()) lines << line.simplified();
+    return lines;
+}
+
+int PdfPages(const QString& pdf) {
+    const QString info = QString::fromUtf8(RunProgram(u"pdfinfo"_s, {pdf}));
+    for (const QString& line : info.split(u'\n'))
+        if (line.startsWith(u"Pages:"_s)) return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+// Where the printed page lies on the paper, in device units.
+struct Geometry {
+    double originX = 0;  // the printable area's top-left corner on the paper
+    double originY = 0;
+    int pageWidth = 0;
+    int pageHeight = 0;
+    int lineHeight = 0;
+    int ascent = 0;
+    int capHeight = 0;
+};
+
+Geometry PrinterGeometry() {
+    TPrinter& printer = Printer();
+    const QRectF page = printer.Device().pageRect(QPrinter::DevicePixel);
+    const QFontMetrics metrics(kilovue::PrintingFont(), &printer.Device());
+    return Geometry{page.x(),
+                    page.y(),
+                    printer.PageWidth(),
+                    printer.PageHeight(),
+                    metrics.height(),
+                    metrics.ascent(),
+                    static_cast<int>(metrics.capHeight())};
+}
+
+// The column (vertical) or row along which the frame's edge runs: the one
+// dark over the whole span within 4 units of expected; nullopt unless there
+// is exactly one.
+std::optional<int> FindEdge(const Raster& raster, bool vertical, double expected, int from,
+                            int to) {
+    std::optional<int> found;
+    for (int at = static_cast<int>(expected) - 4; at <= static_cast<int>(expected) + 4; ++at) {
+        int dark = 0;
+        for (int along = from; along < to; ++along)
+            dark += vertical ? raster.Dark(at, along) : raster.Dark(along, at);
+        if (dark == to - from) {
+            if (found) return std::nullopt;
+            found = at;
+        }
+    }
+    return found;
+}
+
+// The frame one unit wide, 200 units inside each edge of the printable area.
+// Checked where no text is: the lower half for the sides, the right quarter
+// for the top and bottom.
+void ExpectFrame(const Raster& raster, const Geometry& g) {
+    ASSERT_GT(raster.width, 0) << "no raster";
+    const double left = g.originX + 200;
+    const double top = g.originY + 200;
+    const double right = g.originX + g.pageWidth - 200 - 1;
+    const double bottom = g.originY + g.pageHeight - 200 - 1;
+    const int rowsFrom = static_cast<int>(g.originY + g.pageHeight / 2);
+    const int rowsTo = static_cast<int>(bottom) - 10;
+    const int columnsFrom = static_cast<int>(g.originX + g.pageWidth * 3 / 4);
+    const int columnsTo = static_cast<int>(right) - 10;
+    const struct {
+        const char* name;
+        bool vertical;
+        double expected;
+        int from, to;
+    } edges[] = {{"left", true, left, rowsFrom, rowsTo},
+                 {"right", true, right, rowsFrom, rowsTo},
+                 {"top", false, top, columnsFrom, columnsTo},
+                 {"bottom", false, bottom, columnsFrom, columnsTo}};
+    for (const auto& edge : edges) {
+        SCOPED_TRACE(edge.name);
+        const std::optional<int> found =
+            FindEdge(raster, edge.vertical, edge.expected, edge.from, edge.to);
+        ASSERT_TRUE(found.has_value()) << "no single one-unit edge near " << edge.expected;
+        // The unit-wide strip [expected, expected + 1) blackens the pixel
+        // whose centre it covers.
+        EXPECT_EQ(*found, static_cast<int>(std::ceil(edge.expected - 0.5)))
+            << "expected at " << edge.expected;
+    }
+}
+
+// The rows with ink inside the frame, grouped in bands: {first, last}.
+std::vector<std::pair<int, int>> InkBands(const Raster& raster, const Geometry& g) {
+    const int x0 = static_cast<int>(g.originX + 200) + 3;
+    const int x1 = static_cast<int>(g.originX + g.pageWidth - 200) - 4;
+    const int y0 = static_cast<int>(g.originY + 200) + 3;
+    const int y1 = static_cast<int>(g.originY + g.pageHeight - 200) - 4;
+    std::vector<std::pair<int, int>> bands;
+    for (int y = y0; y < y1; ++y) {
+        bool ink = false;
+        for (int x = x0; x < x1 && !ink; ++x) ink = raster.Dark(x, y);
+        if (!ink) continue;
+        if (!bands.empty() && bands.back().second == y - 1)
+            bands.back().second = y;
+        else
+            bands.emplace_back(y, y);
+    }
+    return bands;
+}
+
+// The first column with ink in rows [top, bottom], right of the frame.
+int FirstInkColumn(const Raster& raster, const Geometry& g, int top, int bottom) {
+    for (int x = static_cast<int>(g.originX + 200) + 2; x < raster.width; ++x)
+        for (int y = top; y <= bottom; ++y)
+            if (raster.Dark(x, y)) return x;
+    return -1;
+}
+
+enum class Destination { Queue, File };
+
+class PrintLetterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(server, nullptr);
+        if (!server->Started()) GTEST_SKIP() << server->Problem().toStdString();
+        ResetPrinter();
+        Answer([](TPrintChoices&) { return true; });
+    }
+    void TearDown() override { dialogHook_.reset(); }
+
+    // The print dialog answered by answer, until the next call.
+    void Answer(std::function<bool(TPrintChoices&)> answer) {
+        dialogHook_.reset();
+        dialogHook_.emplace(TPrintDialog::ExecuteHook(), std::move(answer));
+    }
+    std::optional<kilovue::ScopedHook<bool(TPrintChoices&)>> dialogHook_;
+
+    // Prints lines as a user confirming the dialog with the given output;
+    // returns the PDF that results, or an empty text.
+    QString Print(const QStringList& lines, Destination destination) {
+        const QString file = files_.filePath(u"letter-%1.pdf"_s.arg(++printed_));
+        Answer([&](TPrintChoices& choices) {
+            choices.PrintToFile = destination == Destination::File;
+            choices.FileName = destination == Destination::File ? file : QString();
+            return true;
+        });
+        const int before = server->LastJob();
+        kilovue::PrintLetter(dialog_, lines);
+        if (destination == Destination::File) return QFile::exists(file) ? file : QString();
+        return server->WaitForJobAfter(before);
+    }
+
+    TPrintDialog dialog_;
+    QTemporaryDir files_;
+    int printed_ = 0;
+};
+
+TEST_F(PrintLetterTest, OnePageWithTheLinesInOrderInsideTheFrame) {
+    for (Destination destination : {Destination::Queue, Destination::File}) {
+        SCOPED_TRACE(destination == Destination::Queue ? "queue" : "file");
+        const QString pdf = Print(kLetter, destination);
+        ASSERT_FALSE(pdf.isEmpty()) << "no PDF";
+        const Geometry geometry = PrinterGeometry();
+        EXPECT_EQ(PdfPages(pdf), 1);
+        EXPECT_EQ(PdfLines(pdf), NonEmptySimplified(kLetter));
+        ExpectFrame(Rasterize(pdf), geometry);
+        EXPECT_EQ(kilovue::Imprime().PageFrame.left, 200);
+        EXPECT_EQ(kilovue::Imprime().PageFrame.top, 200);
+        EXPECT_EQ(kilovue::Imprime().PageFrame.right, geometry.pageWidth - 200);
+        EXPECT_EQ(kilovue::Imprime().PageFrame.bottom, geometry.pageHeight - 200);
+    }
+}
+
+TEST_F(PrintLetterTest, LinesStartAtTheFrameCornerOneTextHeightApart) {
+    for (Destination destination : {Destination::Queue, Destination::File}) {
+        SCOPED_TRACE(destination == Destination::Queue ? "queue" : "file");
+        const QString pdf = Print(kCapitals, destination);
+        ASSERT_FALSE(pdf.isEmpty()) << "no PDF";
+        const Geometry g = PrinterGeometry();
+        const Raster raster = Rasterize(pdf);
+        ASSERT_GT(raster.width, 0);
+        const std::vector<std::pair<int, int>> bands = InkBands(raster, g);
+        const std::vector<int> lineOf = {0, 1, 3, 6};  // the non-empty lines
+        ASSERT_EQ(bands.size(), lineOf.size());
+        // A capital's ink starts ascent - cap height below its cell's top.
+        const double firstCellTop = g.originY + 200;
+        for (std::size_t band = 0; band < bands.size(); ++band) {
+            SCOPED_TRACE(band);
+            const double cellTop = firstCellTop + lineOf[band] * g.lineHeight;
+            EXPECT_NEAR(bands[band].first, cellTop + g.ascent - g.capHeight, 2.0);
+            EXPECT_LT(bands[band].second, cellTop + g.ascent + 2);
+        }
+        // The first capital's stem touches the frame's left edge, less
+        // its left side bearing.
+        const int firstInk = FirstInkColumn(raster, g, bands[0].first, bands[0].second);
+        EXPECT_GE(firstInk, g.originX + 200);
+        EXPECT_LT(firstInk, g.originX + 200 + g.lineHeight / 4);
+    }
+}
+
+TEST_F(PrintLetterTest, TwoLettersInARunLookTheSame) {
+    const QString first = Print(kLetter, Destination::Queue);
+    const QString second = Print(kLetter, Destination::Queue);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_NE(first, second);
+    const Raster a = Rasterize(first);
+    ASSERT_GT(a.width, 0);
+    EXPECT_TRUE(a == Rasterize(second));
+}
+
+TEST_F(PrintLetterTest, LongLetterLosesItsLastLinesAndStaysOnOnePage) {
+    QStringList lines;
+    for (int line = 0; line < 150; ++line) lines << u"LIGNE %1"_s.arg(line, 3, 10, QChar(u'0'));
+    const QString pdf = Print(lines, Destination::File);
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(PdfPages(pdf), 1);
+    const Geometry g = PrinterGeometry();
+    const int whole = (g.pageHeight - 200) / g.lineHeight;  // lines entirely on the page
+    ASSERT_LT(whole, lines.size());
+    const QStringList text = PdfLines(pdf);
+    EXPECT_EQ(text.mid(0, whole), lines.mid(0, whole));
+    // At most the one line cut by the page's bottom edge comes after them.
+    EXPECT_LE(text.size(), whole + 1);
+    EXPECT_FALSE(text.contains(lines.last()));
+}
+
+TEST_F(PrintLetterTest, CancelPrintsNothingChangesNothingAndPrintingWorksAtOnce) {
+    ASSERT_FALSE(Print(kLetter, Destination::Queue).isEmpty());
+    const TPrintChoices chosen = Printer().Choices();
+    const kilovue::PageRect frame = kilovue::Imprime().PageFrame;
+    const int lastJob = server->LastJob();
+    int shown = 0;
+    Answer([&](TPrintChoices& choices) {
+        ++shown;
+        choices.Copies = 5;
+        choices.PrintToFile = true;
+        choices.FileName = files_.filePath(u"cancelled.pdf"_s);
+        return false;
+    });
+    kilovue::PrintLetter(dialog_, kLetter);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(Printer().Printing());
+    EXPECT_EQ(Printer().Choices().Copies, chosen.Copies);
+    EXPECT_EQ(Printer().Choices().PrintToFile, false);
+    EXPECT_EQ(Printer().Choices().PrinterName, chosen.PrinterName);
+    EXPECT_FALSE(QFile::exists(files_.filePath(u"cancelled.pdf"_s)));
+    EXPECT_EQ(kilovue::Imprime().PageFrame.bottom, frame.bottom);
+    // Job numbers follow one another: the next letter's job is the one
+    // right after the last, so the cancelled one left none behind.
+    const QString next = Print(kLetter, Destination::Queue);
+    ASSERT_FALSE(next.isEmpty());
+    EXPECT_TRUE(next.endsWith(u"-job_%1.pdf"_s.arg(lastJob + 1))) << next.toStdString();
+}
+
+TEST_F(PrintLetterTest, InputDuringTheHandoverCannotStartASecondJob) {
+    QString nested;
+    QObject context;
+    // Runs as pending input would, while the first job is being handed over.
+    QTimer::singleShot(0, &context, [&] {
+        try {
+            kilovue::PrintLetter(dialog_, {u"SECONDE LETTRE"_s});
+            nested = u"printed"_s;
+        } catch (const kilovue::Error& error) {
+            nested = QString::fromUtf8(error.what());
+        }
+    });
+    const int before = server->LastJob();
+    const QString pdf = Print(kLetter, Destination::Queue);
+    EXPECT_EQ(nested, u"Impression en cours"_s);
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(PdfLines(pdf), NonEmptySimplified(kLetter));
+    EXPECT_EQ(server->LastJob(), before + 1);
+    EXPECT_FALSE(Printer().Printing());
+}
+
+TEST_F(PrintLetterTest, PrinterThatCannotBeOpenedIsAnErrorAndTheNextLetterPrints) {
+    Answer([](TPrintChoices& choices) {
+        choices.PrintToFile = true;
+        choices.FileName = u"/nonexistent-kilovue-dir/letter.pdf"_s;
+        return true;
+    });
+    try {
+        kilovue::PrintLetter(dialog_, kLetter);
+        ADD_FAILURE() << "no error";
+    } catch (const kilovue::Error& error) {
+        EXPECT_STREQ(error.what(), "Imprimante sélectionnée incorrecte");
+    }
+    EXPECT_FALSE(Printer().Printing());
+    const QString pdf = Print(kLetter, Destination::Queue);
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(PdfLines(pdf), NonEmptySimplified(kLetter));
+}
+
+TEST_F(PrintLetterTest, QueueRemovedAfterItWasChosenIsAnError) {
+    int code = 0;
+    RunProgram(u"lpadmin"_s, {u"-p"_s, u"kilovue_gone"_s, u"-E"_s, u"-v"_s, u"file:/dev/null"_s},
+               &code);
+    ASSERT_EQ(code, 0);
+    Answer([](TPrintChoices& choices) {
+        choices.PrinterName = u"kilovue_gone"_s;
+        return true;
+    });
+    ASSERT_TRUE(dialog_.Execute());
+    RunProgram(u"lpadmin"_s, {u"-x"_s, u"kilovue_gone"_s}, &code);
+    ASSERT_EQ(code, 0);
+    Answer([](TPrintChoices&) { return true; });
+    try {
+        kilovue::PrintLetter(dialog_, kLetter);
+        ADD_FAILURE() << "no error";
+    } catch (const kilovue::Error& error) {
+        EXPECT_STREQ(error.what(), "Imprimante sélectionnée incorrecte");
+    }
+    EXPECT_FALSE(Printer().Printing());
+}
+
+TEST_F(PrintLetterTest, DialogOffersTheLastConfirmedChoicesAgain) {
+    std::vector<TPrintChoices> offered;
+    const QString file = files_.filePath(u"kept.pdf"_s);
+    const std::vector<std::function<void(TPrintChoices&)>> answers = {
+        [](TPrintChoices& c) { c.Copies = 3; },
+        [&](TPrintChoices& c) {
+            c.PrintToFile = true;
+            c.FileName = file;
+        },
+        [](TPrintChoices& c) {
+            c.PrintToFile = false;
+            c.FileName.clear();
+        },
+        [](TPrintChoices&) {},
+    };
+    for (const auto& answer : answers) {
+        Answer([&](TPrintChoices& choices) {
+            offered.push_back(choices);
+            answer(choices);
+            return true;
+        });
+        ASSERT_TRUE(dialog_.Execute());
+    }
+    ASSERT_EQ(offered.size(), 4u);
+    EXPECT_EQ(offered[0].PrinterName, u"kilovue_pdf"_s);  // the system's default
+    EXPECT_EQ(offered[0].Copies, 1);
+    EXPECT_EQ(offered[1].Copies, 3);
+    EXPECT_EQ(offered[1].PrinterName, u"kilovue_pdf"_s);
+    EXPECT_TRUE(offered[2].PrintToFile);
+    EXPECT_EQ(offered[2].FileName, file);
+    EXPECT_FALSE(offered[3].PrintToFile);
+    EXPECT_EQ(offered[3].PrinterName, u"kilovue_pdf"_s);
+    EXPECT_EQ(offered[3].Copies, 3);
+}
+
+// The real dialog, answered by a timer once it is up: cancelled, confirmed
+// as it opens, and confirmed when it opens on printing to a file.
+TEST_F(PrintLetterTest, RealDialogOffersPrintToFileOnlyAndAnswersAsTheUser) {
+    dialogHook_.reset();
+    const QString file = files_.filePath(u"real-dialog.pdf"_s);
+    const struct {
+        const char* name;
+        bool confirm;
+        bool toFileBefore;
+    } cases[] = {{"cancel", false, false}, {"confirm", true, false}, {"confirm_file", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetPrinter();
+        if (c.toFileBefore) Printer().SetChoices({QString(), 1, true, file});
+        bool sawDialog = false;
+        bool rangeOrSelection = true;
+        bool toFile = false;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            timer.stop();
+            sawDialog = true;
+            toFile = dialog->testOption(QAbstractPrintDialog::PrintToFile);
+            rangeOrSelection = dialog->testOption(QAbstractPrintDialog::PrintPageRange) ||
+                               dialog->testOption(QAbstractPrintDialog::PrintSelection) ||
+                               dialog->testOption(QAbstractPrintDialog::PrintCurrentPage);
+            c.confirm ? dialog->accept() : dialog->reject();
+        });
+        timer.start();
+        const bool confirmed = dialog_.Execute();
+        EXPECT_TRUE(sawDialog);
+        EXPECT_EQ(confirmed, c.confirm);
+        EXPECT_TRUE(toFile);
+        EXPECT_FALSE(rangeOrSelection);
+        const TPrintChoices now = Printer().Choices();
+        EXPECT_EQ(now.PrinterName, u"kilovue_pdf"_s);
+        EXPECT_EQ(now.PrintToFile, c.toFileBefore);
+        if (c.toFileBefore) {
+            EXPECT_EQ(now.FileName, file);
+            Printer().BeginDoc();
+            Printer().Canvas().TextOut(200, 200, u"LIGNE"_s);
+            Printer().EndDoc();
+            EXPECT_EQ(PdfLines(file), QStringList{u"LIGNE"_s});
+        }
+    }
+}
+
+}  // namespace
