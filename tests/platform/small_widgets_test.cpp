@@ -3,12 +3,14 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>
+#include <QPrinter>
 #include <memory>
 
 #include "platform/colors.h"
 #include "platform/fonts.h"
 #include "platform/pro_border.h"
 #include "platform/pro_label.h"
+#include "platform/text_cell.h"
 
 namespace {
 
@@ -18,6 +20,33 @@ TEST(Colors, TwentyFourBitValuesHaveBlueHigh) {
     EXPECT_EQ(kilovue::FromTColor(0x12FF0000), QColor(0, 0, 255)) << "top byte ignored";
     EXPECT_EQ(kilovue::ToTColor(QColor(228, 193, 232)), 15253988u);
     EXPECT_EQ(kilovue::clBtnFace, QColor(0xF0, 0xF0, 0xF0));
+}
+
+// The designed label heights are the Windows cells of their fonts: 13 for
+// the 11-pixel Tahoma, 16 for the 13-pixel titles; the printer's 8 points
+// scale with its resolution.
+TEST(TextCell, WindowsCellsOfTheSubstituteFonts) {
+    kilovue::RegisterFonts();
+    const struct {
+        const char* name;
+        QFont font;
+        int ascent, descent;
+    } cases[] = {
+        {"tahoma_11_bold", kilovue::Tahoma(11, true), 11, 2},
+        {"window_font_11", kilovue::MsSansSerif(11), 11, 2},
+        {"title_13_bold", kilovue::MsSansSerif(13, true), 13, 3},
+    };
+    for (const auto& c : cases) {
+        const kilovue::TextCell cell = kilovue::CellOf(c.font);
+        EXPECT_EQ(cell.ascent, c.ascent) << c.name;
+        EXPECT_EQ(cell.descent, c.descent) << c.name;
+    }
+    for (const auto& [dpi, height] : {std::pair{600, 81}, std::pair{300, 40}}) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFileName(QStringLiteral("/dev/null"));
+        printer.setResolution(dpi);
+        EXPECT_EQ(kilovue::CellOf(kilovue::PrintingFont(), &printer).Height(), height) << dpi;
+    }
 }
 
 TEST(ProBorder, SunkenFrameOnlyAndNoMouse) {
