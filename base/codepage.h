@@ -18,8 +18,4 @@ std::optional<unsigned char> UnicodeToCp1252(char32_t ch);
 
 std::string Cp1252ToUtf8(std::string_view bytes);
 
-// Nothing when the text is not valid UTF-8 or holds a character the code
-// page cannot represent; never a silent replacement.
-std::optional<std::string> Utf8ToCp1252(std::string_view utf8);
-
 }  // namespace kilovue

@@ -12,9 +12,6 @@ namespace kilovue {
 // ignored. Always opaque.
 QColor FromTColor(std::uint32_t bgr);
 
-// The inverse of FromTColor for an opaque colour.
-std::uint32_t ToTColor(const QColor& color);
-
 inline constexpr QColor clBtnFace{0xF0, 0xF0, 0xF0};
 inline constexpr QColor clBtnShadow{0xA0, 0xA0, 0xA0};
 inline constexpr QColor clBtnHighlight{0xFF, 0xFF, 0xFF};

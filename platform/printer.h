@@ -17,18 +17,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/rect.h"
+
 class QPainter;
 class QPageLayout;
 class QPrinter;
-
-// A rectangle in device units; Right and Bottom are one past the last
-// column and row.
-struct TRect {
-    std::int32_t Left = 0;
-    std::int32_t Top = 0;
-    std::int32_t Right = 0;
-    std::int32_t Bottom = 0;
-};
 
 // What the print dialog chooses: a print queue, or a PDF file.
 struct TPrintChoices {

@@ -28,11 +28,7 @@ std::int64_t RoundHalfEven(Extended value) {
     return static_cast<std::int64_t>(rounded);
 }
 
-}  // namespace
-
-StoredValues& Stored() { return g_stored; }
-void ResetStoredValues() { g_stored = StoredValues{}; }
-
+// The care level of a rounded percentage; 0 means none.
 int CareLevelOf(std::int64_t roundedPercent) {
     if (roundedPercent >= 1 && roundedPercent <= 5) return 1;
     if (roundedPercent >= 6 && roundedPercent <= 8) return 2;
@@ -52,6 +48,11 @@ std::uint32_t CareLevelColor(int careLevel) {
             return 0;
     }
 }
+
+}  // namespace
+
+StoredValues& Stored() { return g_stored; }
+void ResetStoredValues() { g_stored = StoredValues{}; }
 
 void AssessWeightLoss(std::string_view baseText, std::string_view measuredText,
                       AssessmentReceiver& receiver) {

@@ -27,10 +27,6 @@ inline constexpr std::uint32_t kColorLightBlue = 16744576;  // red 128, green 12
 inline constexpr std::uint32_t kColorYellow = 65535;        // clYellow
 inline constexpr std::uint32_t kColorRed = 255;             // clRed
 
-// 0 means no care level.
-int CareLevelOf(std::int64_t roundedPercent);
-std::uint32_t CareLevelColor(int careLevel);
-
 // Receives the results one at a time, in this order: ClearCareLevel, the
 // ten thresholds (k = 1..10), the weight lost, the gauge progress, the care
 // level (only for levels 1 to 3), the percentage text.

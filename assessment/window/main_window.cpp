@@ -122,7 +122,22 @@ TForm1::~TForm1() {
     if (Form1 == this) Form1 = nullptr;
 }
 
+// The controls are created back to front: a later one is drawn over an
+// earlier one where they overlap.
 void TForm1::BuildControls() {
+    SetUpWindow();
+    BuildPicture();
+    BuildWeightCaptions();
+    BuildGaugeAndScale();
+    BuildResultCaptions();
+    BuildCareCaptions();
+    BuildEntries();
+    BuildButtons();
+    BuildUnitChoice();
+    SetUpTabOrder();
+}
+
+void TForm1::SetUpWindow() {
     using namespace kilovue;
     setWindowTitle(
         QStringLiteral("Kilovue    :   Calcul du pourcentage de perte de poids chez les enfants."));
@@ -130,46 +145,54 @@ void TForm1::BuildControls() {
     setFixedSize(537, 409);
     move(513, 245);
     setFont(MsSansSerif(11, false));
-    const QColor windowColor = FromTColor(kWindowColor);
-    {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, windowColor);
-        palette.setColor(QPalette::WindowText, Qt::black);
-        setPalette(palette);
-        setAutoFillBackground(true);
-    }
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, FromTColor(kWindowColor));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
 
+void TForm1::BuildPicture() {
     Image1 = new TImage(this);
     Image1->setGeometry(0, 0, 537, 409);
     Image1->setAccessibleName(QStringLiteral("Image de fond"));
-    {
-        QFile picture(BackgroundPicturePath());
-        if (picture.open(QIODevice::ReadOnly)) Image1->SetJpegData(picture.readAll());
-    }
+    QFile picture(kilovue::BackgroundPicturePath());
+    if (picture.open(QIODevice::ReadOnly)) Image1->SetJpegData(picture.readAll());
+}
 
+void TForm1::BuildWeightCaptions() {
+    using kilovue::Tahoma;
     Label1 = MakeLabel(this, QStringLiteral("Poids de base :"), {24, 32, 83, 13}, Tahoma(11, true));
     Label2 = MakeLabel(this, QStringLiteral("Poids mesuré :"), {24, 64, 82, 13}, Tahoma(11, true));
+}
 
+// The gauge, the "k%" marks above it and the threshold weights below it.
+void TForm1::BuildGaugeAndScale() {
     Gauge1 = new TGauge(this);
     Gauge1->setGeometry(16, 192, 481, 33);
-    Gauge1->SetForeColor(FromTColor(kColorLightBlue));
+    Gauge1->SetForeColor(kilovue::FromTColor(kilovue::kColorLightBlue));
     Gauge1->setAccessibleName(QStringLiteral("Jauge de perte de poids"));
 
-    QLabel** percentLabels[10] = {&Label3, &Label4, &Label5,  &Label6,  &Label7,
-                                  &Label8, &Label9, &Label10, &Label11, &Label12};
+    QLabel** const marks[10] = {&Label3, &Label4, &Label5,  &Label6,  &Label7,
+                                &Label8, &Label9, &Label10, &Label11, &Label12};
+    QLabel** const thresholds[10] = {&l1, &l2, &l3, &l4, &l5, &l6, &l7, &l8, &l9, &l10};
     for (int k = 1; k <= 10; ++k) {
-        const int width = k == 10 ? 20 : 14;
-        *percentLabels[k - 1] = MakeLabel(this, QString::number(k) + QLatin1Char('%'),
-                                          {kLabel3X[k - 1], 168, width, kLabelHeight});
+        const int markWidth = k == 10 ? 20 : 14;
+        *marks[k - 1] = MakeLabel(this, QString::number(k) + QLatin1Char('%'),
+                                  {kLabel3X[k - 1], 168, markWidth, kLabelHeight});
     }
-    QLabel** thresholdLabels[10] = {&l1, &l2, &l3, &l4, &l5, &l6, &l7, &l8, &l9, &l10};
     for (int k = 1; k <= 10; ++k) {
         QLabel* label =
             MakeLabel(this, QString(), {kThresholdX[k - 1], kThresholdY, 0, kLabelHeight});
         label->setAccessibleDescription(QStringLiteral("Poids à %1 % de perte").arg(k));
-        *thresholdLabels[k - 1] = label;
+        *thresholds[k - 1] = label;
     }
+}
 
+// "Perte de poids calculée :", the percentage over the gauge and the frame
+// around the gauge area.
+void TForm1::BuildResultCaptions() {
+    using namespace kilovue;
     Label23 = MakeLabel(this, QStringLiteral("Perte de poids calculée :"), {24, 104, 143, 13},
                         MsSansSerif(11, true));
 
@@ -181,7 +204,11 @@ void TForm1::BuildControls() {
     ProBorder2 = new TProBorder(this);
     ProBorder2->setGeometry(8, 136, 513, 137);
     ProBorder2->setAccessibleName(QStringLiteral("Cadre de la jauge"));
+}
 
+void TForm1::BuildCareCaptions() {
+    using namespace kilovue;
+    const QColor windowColor = FromTColor(kWindowColor);
     const struct {
         TClignoteLabel** label;
         const char* text;
@@ -210,7 +237,10 @@ void TForm1::BuildControls() {
         *c.label = label;
     }
     ClignoteLabel1->SetBackgroundColor(windowColor);
+}
 
+// The two weight boxes and the weight lost beside its caption.
+void TForm1::BuildEntries() {
     editpb = new QLineEdit(this);
     editpb->setGeometry(136, 32, 121, 21);
     editpb->setAccessibleName(QStringLiteral("Poids de base"));
@@ -218,60 +248,36 @@ void TForm1::BuildControls() {
     editpa->setGeometry(136, 64, 121, 21);
     editpa->setAccessibleName(QStringLiteral("Poids mesuré"));
 
-    StaticText1 = MakeLabel(this, QString(), {184, 104, 0, kLabelHeight}, MsSansSerif(11, true));
+    StaticText1 =
+        MakeLabel(this, QString(), {184, 104, 0, kLabelHeight}, kilovue::MsSansSerif(11, true));
     StaticText1->setAccessibleDescription(QStringLiteral("Perte de poids calculée"));
+    StaticText1->setFocusPolicy(Qt::NoFocus);
+}
 
+void TForm1::BuildButtons() {
+    using B = TIAeverButton;
     const struct {
         TIAeverButton** button;
         const char* caption;
         QRect rect;
         int fontPx;
-        TIAeverButton::ButtonKind kind;
-        TIAeverButton::Button3DKind rim;
+        B::ButtonKind kind;
+        B::Button3DKind rim;
         bool transparent;
         bool gradientFixed;
-        TIAeverButton::Caption3dKind captionKind;
+        B::Caption3dKind captionKind;
     } buttons[4] = {
-        {&IAeverButton1,
-         "Impression...",
-         {400, 296, 99, 73},
-         15,
-         TIAeverButton::bkArrow,
-         TIAeverButton::dk3D,
-         true,
-         false,
-         TIAeverButton::ckPressed},
-        {&IAeverButton2,
-         "Calculer",
-         {344, 24, 91, 81},
-         16,
-         TIAeverButton::bkCross,
-         TIAeverButton::dk3dBorder,
-         true,
-         true,
-         TIAeverButton::ckEmbossed},
-        {&IAeverButton3,
-         "Effacer",
-         {432, 24, 89, 81},
-         13,
-         TIAeverButton::bkCross1,
-         TIAeverButton::dk3dBorder,
-         true,
-         true,
-         TIAeverButton::ckEmbossed},
-        {&IAeverButton4,
-         "Quitter",
-         {20, 304, 75, 65},
-         13,
-         TIAeverButton::bkCross1,
-         TIAeverButton::dk3D,
-         false,
-         false,
-         TIAeverButton::ckPressed},
+        // clang-format off
+        {&IAeverButton1, "Impression...", {400, 296, 99, 73}, 15, B::bkArrow,  B::dk3D,       true,  false, B::ckPressed},
+        {&IAeverButton2, "Calculer",      {344, 24, 91, 81},  16, B::bkCross,  B::dk3dBorder, true,  true,  B::ckEmbossed},
+        {&IAeverButton3, "Effacer",       {432, 24, 89, 81},  13, B::bkCross1, B::dk3dBorder, true,  true,  B::ckEmbossed},
+        {&IAeverButton4, "Quitter",       {20, 304, 75, 65},  13, B::bkCross1, B::dk3D,       false, false, B::ckPressed},
+        // clang-format on
     };
+    const QColor windowColor = kilovue::FromTColor(kWindowColor);
     for (const auto& b : buttons) {
         auto* button = new TIAeverButton(this);
-        button->setFont(TimesNewRoman(b.fontPx, false));
+        button->setFont(kilovue::TimesNewRoman(b.fontPx, false));
         button->SetCaption(QString::fromUtf8(b.caption));
         button->setAccessibleName(QString::fromUtf8(b.caption));
         button->SetButtonKind(b.kind);
@@ -285,26 +291,37 @@ void TForm1::BuildControls() {
         *b.button = button;
     }
     IAeverButton4->SetRotationCenterFixed(true);
+}
 
-    RadioButton1 = new QRadioButton(QStringLiteral("g."), this);
-    RadioButton1->setGeometry(288, 40, 41, 17);
-    RadioButton1->setChecked(true);
-    RadioButton1->setAccessibleDescription(QStringLiteral("Unité : grammes"));
-    RadioButton2 = new QRadioButton(QStringLiteral("Kg"), this);
-    RadioButton2->setGeometry(288, 56, 41, 17);
-    RadioButton2->setAccessibleDescription(QStringLiteral("Unité : kilogrammes"));
-    for (QRadioButton* radio : {RadioButton1, RadioButton2}) {
+void TForm1::BuildUnitChoice() {
+    const struct {
+        QRadioButton** radio;
+        const char* text;
+        int top;
+        const char* description;
+    } units[2] = {
+        {&RadioButton1, "g.", 40, "Unité : grammes"},
+        {&RadioButton2, "Kg", 56, "Unité : kilogrammes"},
+    };
+    const QColor windowColor = kilovue::FromTColor(kWindowColor);
+    for (const auto& u : units) {
+        auto* radio = new QRadioButton(QString::fromUtf8(u.text), this);
+        radio->setGeometry(288, u.top, 41, 17);
         radio->setAccessibleName(radio->text());
+        radio->setAccessibleDescription(QString::fromUtf8(u.description));
         radio->resize(radio->size().expandedTo(radio->sizeHint()));
         SetBackground(radio, windowColor);
+        *u.radio = radio;
     }
+    RadioButton1->setChecked(true);
+}
 
-    // Tab order: the edits, "Calculer", "Impression...", "Effacer",
-    // "Quitter", then the unit. The static text takes no focus.
-    StaticText1->setFocusPolicy(Qt::NoFocus);
-    QWidget* tabOrder[] = {editpb,        editpa,        IAeverButton2, IAeverButton1,
-                           IAeverButton3, IAeverButton4, RadioButton1,  RadioButton2};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+// The edits, "Calculer", "Impression...", "Effacer", "Quitter", then the
+// unit; the focus starts in the base weight.
+void TForm1::SetUpTabOrder() {
+    QWidget* const order[] = {editpb,        editpa,        IAeverButton2, IAeverButton1,
+                              IAeverButton3, IAeverButton4, RadioButton1,  RadioButton2};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     editpb->setFocus();
 }
 

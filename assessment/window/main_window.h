@@ -84,6 +84,16 @@ private:
     class ResultReceiver;
 
     void BuildControls();
+    void SetUpWindow();
+    void BuildPicture();
+    void BuildWeightCaptions();
+    void BuildGaugeAndScale();
+    void BuildResultCaptions();
+    void BuildCareCaptions();
+    void BuildEntries();
+    void BuildButtons();
+    void BuildUnitChoice();
+    void SetUpTabOrder();
     void ConnectHandlers();
     void ClearCareLevel();
     void ShowCareLevel(int level, unsigned colorBgr);

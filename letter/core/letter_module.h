@@ -3,20 +3,12 @@
 // text is empty at program start; only the user-interface thread touches
 // them.
 
-#include <cstdint>
 #include <string>
 
+#include "base/rect.h"
 #include "base/test_hook.h"
 
 namespace kilovue {
-
-// A rectangle in the printer's device units, within the printable area.
-struct PageRect {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-};
 
 struct LetterModule {
     // The executable's directory with a trailing "/", fixed when the letter
@@ -31,8 +23,9 @@ struct LetterModule {
     // "g." or "Kg", set from the unit buttons at each composition and kept
     // from one letter to the next.
     std::string WeightUnitText;
-    // The frame of the last letter printed, kept after printing.
-    PageRect PageFrame;
+    // The frame of the last letter printed, in the printer's device units
+    // within the printable area; kept after printing.
+    TRect PageFrame;
 };
 
 LetterModule& Imprime();

@@ -12,9 +12,8 @@ constexpr int kMargin = 200;  // device units, on every side of the printable ar
 void PrintLetter(TPrintDialog& dialog, const QStringList& lines) {
     if (!dialog.Execute()) return;
     TPrinter& printer = Printer();
-    PageRect& frame = Imprime().PageFrame;
-    frame =
-        PageRect{kMargin, kMargin, printer.PageWidth() - kMargin, printer.PageHeight() - kMargin};
+    TRect& frame = Imprime().PageFrame;
+    frame = TRect{kMargin, kMargin, printer.PageWidth() - kMargin, printer.PageHeight() - kMargin};
     printer.BeginDoc();
     TPrinterCanvas& canvas = printer.Canvas();
     for (qsizetype line = 0; line < lines.size(); ++line) {
@@ -25,7 +24,7 @@ void PrintLetter(TPrintDialog& dialog, const QStringList& lines) {
         canvas.TextOut(kMargin, static_cast<int>(y), lines[line]);
     }
     canvas.Brush.Color = Qt::black;
-    canvas.FrameRect(TRect{frame.left, frame.top, frame.right, frame.bottom});
+    canvas.FrameRect(frame);
     printer.EndDoc();
 }
 

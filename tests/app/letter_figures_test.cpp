@@ -16,6 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/print_dialog.h"
 #include "platform/pro_label_edit.h"
+#include "recorded_boxes.h"
 #include "temp_dir.h"
 
 using namespace Qt::StringLiterals;

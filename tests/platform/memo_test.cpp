@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -95,6 +96,22 @@ TEST_F(MemoTest, LongLineBreaksBetweenWords) {
     ASSERT_GE(pieces.size(), 3);
     EXPECT_EQ(pieces.join(QString()), line);
     ExpectWrappedBetweenWords(pieces, memo.font(), memo.TextAreaWidth());
+}
+
+// Advances are multiples of 1/64 pixel, so 64 equal letters measure a whole
+// number of pixels: a box whose text area is exactly that wide keeps them on
+// one line, and one letter more breaks.
+TEST_F(MemoTest, LineExactlyAsWideAsTheAreaStaysOneLine) {
+    const QString line(64, u'x');
+    const qreal width = Width(line);
+    ASSERT_EQ(width, std::floor(width)) << "not a whole number of pixels: " << width;
+    memo.resize(static_cast<int>(width) + (memo.width() - memo.TextAreaWidth()), memo.height());
+    ASSERT_EQ(memo.TextAreaWidth(), static_cast<int>(width));
+    memo.Add(line);
+    EXPECT_EQ(memo.Lines(), QStringList{line});
+    memo.Clear();
+    memo.Add(line + u'x');
+    EXPECT_EQ(memo.Lines(), (QStringList{line, u"x"_s}));
 }
 
 TEST_F(MemoTest, WordWiderThanTheAreaBreaksInside) {

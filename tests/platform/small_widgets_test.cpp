@@ -18,7 +18,6 @@ TEST(Colors, TwentyFourBitValuesHaveBlueHigh) {
     EXPECT_EQ(kilovue::FromTColor(16744576), QColor(128, 128, 255));
     EXPECT_EQ(kilovue::FromTColor(11031039), QColor(255, 81, 168));
     EXPECT_EQ(kilovue::FromTColor(0x12FF0000), QColor(0, 0, 255)) << "top byte ignored";
-    EXPECT_EQ(kilovue::ToTColor(QColor(228, 193, 232)), 15253988u);
     EXPECT_EQ(kilovue::clBtnFace, QColor(0xF0, 0xF0, 0xF0));
 }
 

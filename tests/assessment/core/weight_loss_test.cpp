@@ -115,17 +115,5 @@ TEST(AssessWeightLossOrder, LevelZeroHandsOverNoLevelAndFailuresStopAtTheirStep)
     EXPECT_EQ(failed.calls.back(), "lost");
 }
 
-TEST(CareLevels, RoundedPercentRanges) {
-    const struct {
-        std::int64_t percent;
-        int level;
-    } rows[] = {{-5, 0}, {0, 0}, {1, 1},  {5, 1},  {6, 2},
-                {8, 2},  {9, 3}, {30, 3}, {31, 0}, {1000, 0}};
-    for (const auto& row : rows) EXPECT_EQ(CareLevelOf(row.percent), row.level) << row.percent;
-    EXPECT_EQ(CareLevelColor(1), 16744576u);
-    EXPECT_EQ(CareLevelColor(2), 65535u);
-    EXPECT_EQ(CareLevelColor(3), 255u);
-}
-
 }  // namespace
 }  // namespace kilovue

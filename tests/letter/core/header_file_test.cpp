@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "base/codepage.h"
 #include "base/error.h"
 #include "letter/core/letter_module.h"
 #include "letter/core/text_file.h"
@@ -152,13 +151,7 @@ TEST(HeaderFile, EveryByteButCrAndLfRoundTripsThroughUnicode) {
     dir.Write("entete.txt", bytes);
     const auto loaded = LoadHeader(dir.Dir());
     ASSERT_EQ(loaded, original);
-    HeaderLines back;
-    for (std::size_t i = 0; i < kHeaderLineCount; ++i) {
-        const auto converted = Utf8ToCp1252(Cp1252ToUtf8((*loaded)[i]));
-        ASSERT_TRUE(converted.has_value()) << "line " << i;
-        back[i] = *converted;
-    }
-    SaveHeader(dir.Dir(), back);
+    SaveHeader(dir.Dir(), *loaded);
     EXPECT_EQ(dir.Read("entete.txt"), bytes);
 }
 
@@ -249,8 +242,9 @@ void AsUnprivileged(const std::function<std::string()>& check) {
         } else {
             failure = check();
         }
-        if (!failure.empty() && ::write(pipeFds[1], failure.data(), failure.size()) < 0) {
-        }
+        // The exit status says the check failed even when the text cannot
+        // be handed over.
+        [[maybe_unused]] const ssize_t sent = ::write(pipeFds[1], failure.data(), failure.size());
         ::_exit(failure.empty() ? 0 : 1);
     }
     ::close(pipeFds[1]);

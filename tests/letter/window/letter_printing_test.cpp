@@ -291,10 +291,10 @@ TEST_F(PrintLetterTest, OnePageWithTheLinesInOrderInsideTheFrame) {
         EXPECT_EQ(PdfPages(pdf), 1);
         EXPECT_EQ(PdfLines(pdf), NonEmptySimplified(kLetter));
         ExpectFrame(Rasterize(pdf), geometry);
-        EXPECT_EQ(kilovue::Imprime().PageFrame.left, 200);
-        EXPECT_EQ(kilovue::Imprime().PageFrame.top, 200);
-        EXPECT_EQ(kilovue::Imprime().PageFrame.right, geometry.pageWidth - 200);
-        EXPECT_EQ(kilovue::Imprime().PageFrame.bottom, geometry.pageHeight - 200);
+        EXPECT_EQ(kilovue::Imprime().PageFrame.Left, 200);
+        EXPECT_EQ(kilovue::Imprime().PageFrame.Top, 200);
+        EXPECT_EQ(kilovue::Imprime().PageFrame.Right, geometry.pageWidth - 200);
+        EXPECT_EQ(kilovue::Imprime().PageFrame.Bottom, geometry.pageHeight - 200);
     }
 }
 
@@ -355,7 +355,7 @@ TEST_F(PrintLetterTest, LongLetterLosesItsLastLinesAndStaysOnOnePage) {
 TEST_F(PrintLetterTest, CancelPrintsNothingChangesNothingAndPrintingWorksAtOnce) {
     ASSERT_FALSE(Print(kLetter, Destination::Queue).isEmpty());
     const TPrintChoices chosen = Printer().Choices();
-    const kilovue::PageRect frame = kilovue::Imprime().PageFrame;
+    const TRect frame = kilovue::Imprime().PageFrame;
     const int lastJob = server->LastJob();
     int shown = 0;
     Answer([&](TPrintChoices& choices) {
@@ -372,7 +372,7 @@ TEST_F(PrintLetterTest, CancelPrintsNothingChangesNothingAndPrintingWorksAtOnce)
     EXPECT_EQ(Printer().Choices().PrintToFile, false);
     EXPECT_EQ(Printer().Choices().PrinterName, chosen.PrinterName);
     EXPECT_FALSE(QFile::exists(files_.filePath(u"cancelled.pdf"_s)));
-    EXPECT_EQ(kilovue::Imprime().PageFrame.bottom, frame.bottom);
+    EXPECT_EQ(kilovue::Imprime().PageFrame.Bottom, frame.Bottom);
     // Job numbers follow one another: the next letter's job is the one
     // right after the last, so the cancelled one left none behind.
     const QString next = Print(kLetter, Destination::Queue);

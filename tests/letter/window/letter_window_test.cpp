@@ -23,6 +23,7 @@
 #include "platform/pro_border.h"
 #include "platform/pro_label.h"
 #include "platform/pro_label_edit.h"
+#include "recorded_boxes.h"
 #include "temp_dir.h"
 
 using namespace Qt::StringLiterals;
@@ -77,22 +78,13 @@ protected:
     }
 
     TempDir dir;
-    QStringList messages;
-    QStringList errors;
-    int printDialogs = 0;
     std::string exePath = dir.Dir() + "kilovue";
     const kilovue::ScopedHook<std::string()> exeHook{kilovue::ExecutablePathHook(),
                                                      [this] { return exePath; }};
-    const kilovue::ScopedHook<void(const QString&)> messageHook{
-        kilovue::MessageHook(), [this](const QString& s) { messages << s; }};
-    const kilovue::ScopedHook<void(const QString&)> reportHook{
-        kilovue::ErrorReportHook(), [this](const QString& s) { errors << s; }};
-    // The print dialog is cancelled: only whether printing began counts.
-    const kilovue::ScopedHook<bool(TPrintChoices&)> dialogHook{TPrintDialog::ExecuteHook(),
-                                                               [this](TPrintChoices&) {
-                                                                   ++printDialogs;
-                                                                   return false;
-                                                               }};
+    kilovue::testing::RecordedBoxes boxes;
+    QStringList& messages = boxes.messages;
+    QStringList& errors = boxes.errors;
+    int& printDialogs = boxes.printDialogs;
 };
 
 TEST_F(LetterWindow, StartWithoutHeaderFile) {

@@ -38,7 +38,7 @@ TEST(NoPrinter, ImprimerReportsTheMissingDefaultPrinterBeforeAnyDialog) {
     QStringList reports;
     const kilovue::ScopedHook reportHook(kilovue::ErrorReportHook(),
                                          [&](const QString& text) { reports << text; });
-    const kilovue::PageRect frameBefore = kilovue::Imprime().PageFrame;
+    const TRect frameBefore = kilovue::Imprime().PageFrame;
 
     TPrintDialog dialog;
     // Twice: the first failure leaves nothing behind that changes the second.
@@ -48,7 +48,7 @@ TEST(NoPrinter, ImprimerReportsTheMissingDefaultPrinterBeforeAnyDialog) {
     EXPECT_EQ(reports, QStringList(2, u"Aucune imprimante par défaut sélectionnée."_s));
     EXPECT_EQ(shown, 0);
     EXPECT_FALSE(Printer().Printing());
-    EXPECT_EQ(kilovue::Imprime().PageFrame.right, frameBefore.right);
+    EXPECT_EQ(kilovue::Imprime().PageFrame.Right, frameBefore.Right);
     // Nothing reached a spool either.
     EXPECT_TRUE(QDir(server.Dir() + u"/spool"_s).entryList({u"d*"_s}, QDir::Files).isEmpty());
 }
