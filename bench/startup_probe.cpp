@@ -1,9 +1,14 @@
 // Starts a program on the X display of $DISPLAY and reports, on one line:
 //   mapped_ms  time from the fork to the map of its first top-level window
-//   shown_ms   time from the fork until that window's middle pixel is drawn
-//              (no longer the black of the empty window)
+//   shown_ms   time from the fork until the window holds its final picture:
+//              the whole window's contents are read again and again, and
+//              the time is that of the first reading equal to the contents
+//              once nothing has changed for 300 ms (less than the 500 ms of a
+//              text cursor's blink), so a program
+//              that draws part of its window late is not counted as shown
+//              before it has drawn it
 //   maxrss_kb  the program's peak resident memory, from wait4
-// The program is stopped with SIGTERM half a second after it is shown.
+// The program is stopped with SIGTERM once its picture is final.
 // Needs an X server without a window manager (the window is then a direct
 // child of the root window).
 //
@@ -15,6 +20,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -28,15 +34,19 @@ double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The pixel at (x, y) of the window, or -1 when it cannot be read.
-long PixelAt(xcb_connection_t* c, xcb_window_t window, int x, int y) {
-    auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(x),
-                                static_cast<int16_t>(y), 1, 1, ~0u);
+// A digest of the window's whole contents, or 0 when they cannot be read
+// (the window not drawn yet reads as black, which has a digest of its own).
+std::uint64_t ContentsDigest(xcb_connection_t* c, xcb_window_t window, int width, int height) {
+    auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0u);
     std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
         xcb_get_image_reply(c, cookie, nullptr), &std::free);
-    if (!reply || xcb_get_image_data_length(reply.get()) < 3) return -1;
+    if (!reply) return 0;
     const uint8_t* p = xcb_get_image_data(reply.get());
-    return long{p[0]} | long{p[1]} << 8 | long{p[2]} << 16;
+    const int length = xcb_get_image_data_length(reply.get());
+    std::uint64_t digest = 1469598103934665603ull;  // FNV-1a
+    for (int i = 0; i < length; ++i) digest = (digest ^ p[i]) * 1099511628211ull;
+    return digest | 1;
 }
 
 }  // namespace
@@ -78,19 +88,24 @@ int main(int argc, char** argv) {
     double shown = -1;
     if (window != 0) {
         auto geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-        const int x = geometry ? geometry->width / 2 : 0;
-        const int y = geometry ? geometry->height / 2 : 0;
+        const int width = geometry ? geometry->width : 1;
+        const int height = geometry ? geometry->height : 1;
         std::free(geometry);
+        std::uint64_t last = 0;
+        double lastChange = -1;  // when the contents last became what they are
         while (MsSince(start) < 60000) {
-            const long pixel = PixelAt(c, window, x, y);
-            if (pixel > 0) {
-                shown = MsSince(start);
+            const std::uint64_t digest = ContentsDigest(c, window, width, height);
+            const double now = MsSince(start);
+            if (digest != last) {
+                last = digest;
+                lastChange = now;
+            } else if (digest != 0 && now - lastChange >= 300) {
+                shown = lastChange;
                 break;
             }
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     kill(child, SIGTERM);
     int status = 0;
     rusage usage{};

@@ -2,13 +2,16 @@
 
 usage: startup_run.py <startup_probe> <startup_bare> <kilovue> [runs]
 
-On a private Xvfb (no window manager), interleaves kilovue with the bare
-program (empty, and with one label and edit box) `runs` times each through
-startup_probe and reports the medians of the time to the window being
-drawn and of the peak memory, with kilovue's ratios to both baselines
-measured in the same run. Then the CPU kilovue uses over 10 s
-in three idle states: nothing moving, a care caption blinking, and
-"Quitter" spinning under a resting pointer.
+On a private Xvfb (no window manager) with a session bus of its own (as on
+a desktop: without one, the first program of a run pays for a bus
+autolaunch), runs kilovue and the bare program (an empty window, one
+label, one label and an edit box) `runs` rounds through startup_probe,
+the order of the programs rotated each round. It reports the medians of
+the time to the window's final picture and of the peak memory, and
+kilovue's ratios to each baseline taken round by round (median, min and
+max). Then the CPU kilovue uses over 10 s in three idle states: nothing
+moving, a care caption blinking, and "Quitter" spinning under a resting
+pointer.
 """
 import os
 import statistics
@@ -45,26 +48,35 @@ def main():
     probe_path, bare, kilovue = sys.argv[1:4]
     runs = int(sys.argv[4]) if len(sys.argv) > 4 else 7
     session = Session(None)  # the X server only; the probe starts the programs
+    bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                          "--print-pid=1"], capture_output=True, text=True, check=True)
+    bus_address, bus_pid = bus.stdout.split()[:2]
+    session.env["DBUS_SESSION_BUS_ADDRESS"] = bus_address
     try:
-        commands = {"bare Qt": [os.path.abspath(bare)],
-                    "bare + text": [os.path.abspath(bare), "--text"],
+        commands = {"empty window": [os.path.abspath(bare)],
+                    "one label": [os.path.abspath(bare), "--label"],
+                    "label + edit": [os.path.abspath(bare), "--text"],
                     "kilovue": [os.path.abspath(kilovue)]}
-        results = {name: [] for name in commands}
-        for _ in range(runs):
-            for name, command in commands.items():
-                results[name].append(probe(session, probe_path, command))
+        names = list(commands)
+        results = {name: [] for name in names}
+        for round_ in range(runs):
+            order = names[round_ % len(names):] + names[:round_ % len(names)]
+            for name in order:
+                results[name].append(probe(session, probe_path, commands[name]))
         med = {n: {k: statistics.median(r[k] for r in rs) for k in rs[0]}
                for n, rs in results.items()}
-        print("start-up, median of %d runs each, interleaved:" % runs)
-        print("  %-12s %10s %10s %12s" % ("", "mapped ms", "shown ms", "peak RSS kB"))
+        print("start-up, %d rounds, the order rotated each round:" % runs)
+        print("  %-13s %10s %10s %12s" % ("", "mapped ms", "shown ms", "peak RSS kB"))
         for name, m in med.items():
-            print("  %-12s %10.1f %10.1f %12.0f" % (name, m["mapped_ms"], m["shown_ms"],
+            print("  %-13s %10.1f %10.1f %12.0f" % (name, m["mapped_ms"], m["shown_ms"],
                                                       m["maxrss_kb"]))
-        for base in ("bare Qt", "bare + text"):
-            print("  ratio kilovue / %s: shown %.2fx, peak memory %.2fx" % (
-                base, med["kilovue"]["shown_ms"] / med[base]["shown_ms"],
-                med["kilovue"]["maxrss_kb"] / med[base]["maxrss_kb"]))
+        for base in names[:-1]:
+            for key, what in (("shown_ms", "final picture"), ("maxrss_kb", "peak memory")):
+                ratios = [k[key] / b[key] for k, b in zip(results["kilovue"], results[base])]
+                print("  kilovue / %-13s %-13s median %.2fx  min %.2fx  max %.2fx" % (
+                    base, what, statistics.median(ratios), min(ratios), max(ratios)))
     finally:
+        subprocess.run(["kill", bus_pid])
         session.close()
 
     session = Session(kilovue)
