@@ -102,11 +102,11 @@ Scaled ScaleDown128(const Binary& b, int s) {
     return {static_cast<U64>(numerator / divisor), RestOf(numerator % divisor, divisor)};
 }
 
-// An unsigned integer of 64-bit limbs, least significant first. The
-// largest number it holds is the smallest subnormal's significand times
-// 5^4968, or the largest value's 2^16320 divided by 2^4915 times its
-// significand, both below 2^11600 (182 limbs); the division shifts them by
-// up to 63 bits and adds a top limb.
+// An unsigned integer of 64-bit limbs, least significant first. What it
+// holds stays below 2^11600 (182 limbs): a tiny value's significand times
+// 5^s (s at most 4968, for the smallest subnormal), or the largest values'
+// significand times 2^11405 (2^16320 over the 2^4915 of 10^4915); the
+// division shifts by up to 63 bits and adds a top limb.
 class BigUnsigned {
 public:
     BigUnsigned() : BigUnsigned(0) {}
