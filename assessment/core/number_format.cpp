@@ -155,35 +155,12 @@ Extended ParseDecimal(std::string_view text) {
     canonical += 'e';
     char exponentText[8];
     const auto written = std::to_chars(exponentText, exponentText + sizeof exponentText, exponent);
+    if (written.ec != std::errc{}) ThrowConversionError(text);
     canonical.append(exponentText, written.ptr);
 
     const Extended value = strtold_l(canonical.c_str(), nullptr, CLocale());
     if (std::isinf(value)) ThrowConversionError(text);  // beyond the extended range
     return value;
-}
-
-DecimalExpansion ExpandDecimal(Extended value) {
-    // 18 significant digits in scientific form: "d.ddddddddddddddddde±x".
-    char buffer[64];
-    // Both conversions are exact; the one for doubles is much faster and
-    // serves every value that a double holds exactly (all stored values).
-    const Extended magnitude = std::fabs(value);
-    const double asDouble = static_cast<double>(magnitude);
-    const auto result = static_cast<Extended>(asDouble) == magnitude
-                            ? std::to_chars(buffer, buffer + sizeof buffer, asDouble,
-                                            std::chars_format::scientific, 17)
-                            : std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                            std::chars_format::scientific, 17);
-    DecimalExpansion e{};
-    e.negative = std::signbit(value);
-    e.digits[0] = buffer[0];
-    std::memcpy(e.digits + 1, buffer + 2, 17);
-    // buffer[19] is 'e', buffer[20] the exponent's sign, its digits follow.
-    int exponent = 0;
-    std::from_chars(buffer + 21, result.ptr, exponent);
-    if (buffer[20] == '-') exponent = -exponent;
-    e.n = exponent + 1;
-    return e;
 }
 
 std::string FormatGeneral(Extended value) {

@@ -6,16 +6,13 @@
 // Texts are UTF-8; only ASCII digits, signs, blanks, "E"/"e" and the
 // separator ever make up a number.
 
-#include <cfloat>
 #include <string>
 #include <string_view>
 
-static_assert(LDBL_MANT_DIG == 64,
-              "the arithmetic needs the x87 80-bit long double (64-bit significand) of x86-64");
+#include "assessment/core/decimal_expansion.h"
+#include "assessment/core/extended.h"
 
 namespace kilovue {
-
-using Extended = long double;
 
 // Text to number. Blanks (spaces only) around, an optional sign, digits
 // with an optional separator and fraction (a lone separator reads 0), an
@@ -28,16 +25,7 @@ Extended ParseDecimal(std::string_view text);
 // The conversion error's message for a text.
 std::string ConversionErrorMessage(std::string_view text);
 
-// The value's decimal expansion to 18 significant digits, correctly rounded
-// (ties to even): digits[0] is the first significant digit and the value's
-// magnitude is 0.d1d2...d18 x 10^n, so n is the number of digits before
-// the point. Only meaningful for finite non-zero values.
-struct DecimalExpansion {
-    char digits[18];
-    int n;
-    bool negative;
-};
-DecimalExpansion ExpandDecimal(Extended value);
+// Both formats cut the value's exact 18-digit expansion (ExpandDecimal).
 
 // General format with 15 significant digits ("3283.2", "5E-5", "1.5E20").
 std::string FormatGeneral(Extended value);

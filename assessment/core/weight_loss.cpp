@@ -18,9 +18,11 @@ double StoreDouble(Extended value) {
 }
 
 // Nearest whole number, a half going to the even neighbour (the default
-// rounding mode), as a 64-bit signed integer.
+// rounding mode, which the program never changes), as a 64-bit signed
+// integer. rintl may raise the inexact flag, which nothing reads; unlike
+// nearbyintl it need not save and restore the x87 environment around it.
 std::int64_t RoundHalfEven(Extended value) {
-    const Extended rounded = std::nearbyintl(value);
+    const Extended rounded = std::rintl(value);
     // [-2^63, 2^63): outside it the value has no 64-bit integer.
     if (!(rounded >= -9223372036854775808.0L && rounded < 9223372036854775808.0L)) {
         throw Error(kMsgInvalidOp);

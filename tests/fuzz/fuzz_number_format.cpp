@@ -1,10 +1,14 @@
 // Any bytes through ParseDecimal; every value it accepts through both
 // formats, and the general format read back to the same value at 15
-// significant digits. Any crash, sanitizer report or mismatch aborts.
+// significant digits. The 18-digit expansion of that value, and of the
+// last ten bytes taken as an extended value's bits, against std::to_chars.
+// Any crash, sanitizer report or mismatch aborts.
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "assessment/core/decimal_separator.h"
@@ -13,8 +17,47 @@
 
 using kilovue::Extended;
 
+namespace {
+
+// The expansion against std::to_chars' 18 digits ("d.ddddddddddddddddde+x").
+void CheckExpansion(Extended value) {
+    if (value == 0 || !std::isfinite(value)) return;
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                      std::chars_format::scientific, 17);
+    int exponent = 0;
+    if (result.ec != std::errc{} ||
+        std::from_chars(buffer + 21, result.ptr, exponent).ec != std::errc{}) {
+        std::abort();
+    }
+    const kilovue::DecimalExpansion e = kilovue::ExpandDecimal(value);
+    const int n = (buffer[20] == '-' ? -exponent : exponent) + 1;
+    if (e.digits[0] != buffer[0] || std::memcmp(e.digits + 1, buffer + 2, 17) != 0 || e.n != n ||
+        e.negative != std::signbit(value)) {
+        std::fprintf(stderr, "expansion of %La: %.18s n %d, to_chars %s\n", value, e.digits, e.n,
+                     buffer);
+        std::abort();
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
+    if (size >= 11) {
+        // Only the ten bytes of the format: the rest of the object is padding.
+        // Only encodings that arithmetic produces: the integer bit set exactly
+        // when the exponent is not zero (no pseudo-denormals, no unnormals).
+        std::uint64_t significand = 0;
+        std::uint16_t signAndExponent = 0;
+        std::memcpy(&significand, data + size - 10, 8);
+        std::memcpy(&signAndExponent, data + size - 2, 2);
+        if (((signAndExponent & 0x7fff) != 0) == ((significand >> 63) != 0)) {
+            Extended bits = 0;
+            std::memcpy(&bits, data + size - 10, 10);
+            CheckExpansion(bits);
+        }
+    }
     // The first byte picks the separator, the rest is the text.
     kilovue::SetProcessDecimalSeparator((data[0] & 1) ? ',' : '.');
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -25,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (!std::isfinite(value)) std::abort();
+    CheckExpansion(value);
     const std::string general = kilovue::FormatGeneral(value);
     const std::string fixed = kilovue::FormatFixed2(value);
     Extended back = 0;
@@ -37,8 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (value != 0) {
         const int n = kilovue::ExpandDecimal(value).n;
+        // Half a unit of the 15th digit, plus half a unit of the 18th where
+        // the cut starts from, plus the reading back's rounding (below a
+        // ten-thousandth of the unit).
         const Extended unit = std::pow(10.0L, n - 15);
-        if (std::fabs(back - value) > unit / 2 * (1 + 1e-3L) && std::isfinite(unit)) {
+        if (std::fabs(back - value) > unit / 2 * (1 + 2e-3L) && std::isfinite(unit)) {
             std::fprintf(stderr, "read back %s differs\n", general.c_str());
             std::abort();
         }

@@ -189,10 +189,12 @@ TEST_F(FormatTest, ExpansionMatchesExactBigNumberReference) {
         ASSERT_EQ(std::string(e.digits, 18), expected) << "value " << static_cast<double>(value);
         ASSERT_EQ(e.n, n);
 
-        // The general format reads back within half a unit of its 15th digit.
+        // The general format reads back within half a unit of its 15th digit,
+        // plus half a unit of the 18th digit the cut starts from and the
+        // reading back's own rounding.
         const Extended back = ParseDecimal(FormatGeneral(value));
         const Extended unit = std::pow(10.0L, n - 15);
-        ASSERT_LE(std::fabs(back - value), unit / 2 * (1 + 1e-3L)) << FormatGeneral(value);
+        ASSERT_LE(std::fabs(back - value), unit / 2 * (1 + 2e-3L)) << FormatGeneral(value);
     }
 }
 
