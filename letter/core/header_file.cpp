@@ -293,7 +293,8 @@ void RewriteInPlace(const std::string& target, const std::string& content) {
     Step(SaveStep::kReserved);
 
     std::string old;
-    const bool canPutBack = readable && ReadWhole(fd, info.st_size, old);
+    const bool canPutBack = readable && static_cast<std::size_t>(info.st_size) <= kReadLimit &&
+                            ReadWhole(fd, info.st_size, old);
     try {
         WriteAll(fd, content);
     } catch (const Error&) {
