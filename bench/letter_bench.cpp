@@ -29,6 +29,7 @@
 #include "letter/core/composition.h"
 #include "letter/core/letter_module.h"
 #include "letter/window/letter_window.h"
+#include "platform/error_report.h"
 #include "platform/fonts.h"
 #include "platform/memo.h"
 #include "platform/message_box.h"
@@ -137,9 +138,25 @@ long long PeakAbove(Body&& body) {
 void MeasureMemory() {
     const kilovue::ScopedHook<void(const QString&)> noMessages{kilovue::MessageHook(),
                                                                [](const QString&) {}};
+    // Without a default printer the dialog is refused once the letter is
+    // composed, which is all that is measured.
+    const kilovue::ScopedHook<void(const QString&)> errors{
+        kilovue::ErrorReportHook(),
+        [](const QString& text) { std::printf("(reported: %s)\n", qPrintable(text)); }};
     const kilovue::ScopedHook<bool(TPrintChoices&)> cancel{TPrintDialog::ExecuteHook(),
                                                            [](TPrintChoices&) { return false; }};
     kilovue::RegisterFonts();
+    // Resting: the program after a first, one-line letter, so that what
+    // any letter loads once (fonts, their metrics) is not counted.
+    const long long warmUp = [] {
+        const std::string dir = Prepare(1);
+        const kilovue::ScopedHook<std::string()> exe{kilovue::ExecutablePathHook(),
+                                                     [&] { return dir + "kilovue"; }};
+        TForm2 form;
+        return PeakAbove([&] { form.IAeverButton2Click(); });
+    }();
+    std::printf("Memory, first one-line letter (fonts loaded once): %.1f MB\n",
+                static_cast<double>(warmUp) / 1e6);
     for (const long lines : {100000L, 1000000L}) {  // 100 bytes a line: 10 and 100 MB
         const std::string dir = Prepare(lines);
         const double body = static_cast<double>(std::filesystem::file_size(dir + "courrier.txt"));
@@ -188,7 +205,7 @@ int main(int argc, char** argv) {
     MeasureMemory();
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--memory_only") {
-            for (long lines : {100000L, 1000000L}) std::filesystem::remove_all(Dir(lines));
+            for (long lines : {1L, 100000L, 1000000L}) std::filesystem::remove_all(Dir(lines));
             return 0;
         }
     }
@@ -209,7 +226,7 @@ int main(int argc, char** argv) {
         if (middle > 0 && large > 0)
             std::printf("%s 400000 lines / 200000 lines = %.2f\n", name, large / middle);
     }
-    for (long lines : {50000L, 100000L, 200000L, 400000L, 1000000L})
+    for (long lines : {1L, 50000L, 100000L, 200000L, 400000L, 1000000L})
         std::filesystem::remove_all(Dir(lines));
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QResizeEvent>
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -119,7 +120,8 @@ void TMemo::AppendPieces(const QString& text, bool keepEmptyLast) {
 
 void TMemo::Clear() {
     // Gives the memory back: a long letter is not kept until the next one.
-    text_ = QString();
+    std::vector<QString>().swap(blocks_);
+    std::vector<qsizetype>().swap(blockStarts_);
     std::vector<qsizetype>().swap(logicalStarts_);
     std::vector<qsizetype>().swap(displayStarts_);
 }
@@ -128,9 +130,20 @@ QString TMemo::Line(qsizetype i) const {
     EnsureWrapped();
     const auto index = static_cast<std::size_t>(i);
     const qsizetype start = displayStarts_[index];
-    const qsizetype end =
-        index + 1 < displayStarts_.size() ? displayStarts_[index + 1] : text_.size();
-    return text_.mid(start, end - start);
+    const qsizetype end = index + 1 < displayStarts_.size() ? displayStarts_[index + 1] : Size();
+    return Range(start, end).toString();
+}
+
+qsizetype TMemo::Size() const {
+    return blocks_.empty() ? 0 : blockStarts_.back() + blocks_.back().size();
+}
+
+QStringView TMemo::Range(qsizetype start, qsizetype end) const {
+    if (blocks_.empty()) return {};
+    // The last block starting at or before start holds the range.
+    const auto after = std::upper_bound(blockStarts_.begin(), blockStarts_.end(), start);
+    const auto block = static_cast<std::size_t>(after - blockStarts_.begin()) - 1;
+    return QStringView(blocks_[block]).mid(start - blockStarts_[block], end - start);
 }
 
 QStringList TMemo::Lines() const {
@@ -143,10 +156,19 @@ QStringList TMemo::Lines() const {
 
 void TMemo::AppendLine(QStringView line) {
     EnsureWrapped();
-    const qsizetype start = text_.size();
-    text_.append(line);
+    const qsizetype start = Size();
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < line.size()) {
+        // Blocks grow with the text, up to a million characters, and a
+        // longer line gets one of its own.
+        constexpr qsizetype kSmallest = 4096;
+        constexpr qsizetype kLargest = qsizetype{1} << 20;
+        blocks_.emplace_back();
+        blocks_.back().reserve(std::max(line.size(), std::clamp(start, kSmallest, kLargest)));
+        blockStarts_.push_back(start);
+    }
+    blocks_.back().append(line);
     logicalStarts_.push_back(start);
-    Wrap(QStringView(text_).mid(start), start, wrapWidth_, *advances_, displayStarts_);
+    Wrap(Range(start, start + line.size()), start, wrapWidth_, *advances_, displayStarts_);
 }
 
 void TMemo::EnsureWrapped() const {
@@ -156,11 +178,10 @@ void TMemo::EnsureWrapped() const {
     wrapWidth_ = width;
     advances_ = std::make_unique<MemoAdvances>(wrapFont_);
     displayStarts_.clear();
-    const QStringView text(text_);
     for (std::size_t i = 0; i < logicalStarts_.size(); ++i) {
         const qsizetype start = logicalStarts_[i];
-        const qsizetype end = i + 1 < logicalStarts_.size() ? logicalStarts_[i + 1] : text_.size();
-        Wrap(text.mid(start, end - start), start, wrapWidth_, *advances_, displayStarts_);
+        const qsizetype end = i + 1 < logicalStarts_.size() ? logicalStarts_[i + 1] : Size();
+        Wrap(Range(start, end), start, wrapWidth_, *advances_, displayStarts_);
     }
 }
 

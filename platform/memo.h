@@ -63,11 +63,19 @@ private:
     // the lines were wrapped (a hidden widget gets no resize event).
     void EnsureWrapped() const;
 
-    // The lines are held once, one after the other in text_, so that a
-    // letter of N characters takes about 2 N bytes: a line is where it
-    // starts, up to where the next one starts (or the end).
-    QString text_;                                  // every line as set or added
-    std::vector<qsizetype> logicalStarts_;          // where each of those starts
+    // The characters from position start to end of the lines one after the
+    // other (a range within one line).
+    QStringView Range(qsizetype start, qsizetype end) const;
+    qsizetype Size() const;
+
+    // The lines are held once, one after the other, so that a letter of N
+    // characters takes about 2 N bytes: a line is where it starts, up to
+    // where the next one starts (or the end). They are kept in blocks that
+    // are never reallocated (growing one string would copy it, needing
+    // twice its size for a moment); a line never spans two blocks.
+    std::vector<QString> blocks_;
+    std::vector<qsizetype> blockStarts_;            // position of each block's first character
+    std::vector<qsizetype> logicalStarts_;          // where each line as set or added starts
     mutable std::vector<qsizetype> displayStarts_;  // the same after word wrap
     mutable std::unique_ptr<MemoAdvances> advances_;
     mutable QFont wrapFont_;
