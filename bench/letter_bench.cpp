@@ -7,7 +7,14 @@
 // back to the system and faulted in again at every iteration; run with
 // GLIBC_TUNABLES=glibc.malloc.trim_threshold=1000000000:glibc.malloc.mmap_threshold=33554432
 // to see the composition's own growth.
+//
+// Before the timings, the memory of "Imprimer" (the letter window composing
+// into its hidden text box, the print dialog cancelled) for bodies of 10 and
+// 100 MB: the peak resident size above the resting one, as a ratio to the
+// body's size, against the floor of holding the same lines in a
+// std::vector<std::string>. --memory_only stops after it.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QApplication>
 #include <QFont>
@@ -20,7 +27,14 @@
 #include <vector>
 
 #include "letter/core/composition.h"
+#include "letter/core/letter_module.h"
+#include "letter/window/letter_window.h"
+#include "platform/error_report.h"
+#include "platform/fonts.h"
 #include "platform/memo.h"
+#include "platform/message_box.h"
+#include "platform/print_dialog.h"
+#include "platform/pro_label_edit.h"
 
 namespace {
 
@@ -75,9 +89,10 @@ void ComposeIntoMemo(benchmark::State& state) {
     std::size_t count = 0;
     for (auto _ : state) {
         memo.Clear();
-        const auto letter = kilovue::ComposeLetter(dir, {"Lucie", "Bernard"}, {});
-        for (const std::string& line : letter.lines) memo.Add(QString::fromLatin1(line));
-        count += static_cast<std::size_t>(memo.Lines().size());
+        kilovue::ComposeLetter(dir, {"Lucie", "Bernard"}, {}, [&](std::string_view line) {
+            memo.Add(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+        });
+        count += static_cast<std::size_t>(memo.Count());
     }
     benchmark::DoNotOptimize(count);
 }
@@ -101,6 +116,78 @@ BENCHMARK(ComposeIntoMemo)
     ->Arg(400000)
     ->Unit(benchmark::kMillisecond);
 
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
+long long StatusBytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stoll(line.substr(field.size() + 1)) * 1024;
+    return -1;
+}
+
+// The peak resident size that body adds to the resting one.
+template <typename Body>
+long long PeakAbove(Body&& body) {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak back to the current size
+    const long long resting = StatusBytes("VmRSS");
+    body();
+    return StatusBytes("VmHWM") - resting;
+}
+
+void MeasureMemory() {
+    const kilovue::ScopedHook<void(const QString&)> noMessages{kilovue::MessageHook(),
+                                                               [](const QString&) {}};
+    // Without a default printer the dialog is refused once the letter is
+    // composed, which is all that is measured.
+    const kilovue::ScopedHook<void(const QString&)> errors{
+        kilovue::ErrorReportHook(),
+        [](const QString& text) { std::printf("(reported: %s)\n", qPrintable(text)); }};
+    const kilovue::ScopedHook<bool(TPrintChoices&)> cancel{TPrintDialog::ExecuteHook(),
+                                                           [](TPrintChoices&) { return false; }};
+    kilovue::RegisterFonts();
+    // Resting: the program after a first, one-line letter, so that what
+    // any letter loads once (fonts, their metrics) is not counted.
+    const long long warmUp = [] {
+        const std::string dir = Prepare(1);
+        const kilovue::ScopedHook<std::string()> exe{kilovue::ExecutablePathHook(),
+                                                     [&] { return dir + "kilovue"; }};
+        TForm2 form;
+        return PeakAbove([&] { form.IAeverButton2Click(); });
+    }();
+    std::printf("Memory, first one-line letter (fonts loaded once): %.1f MB\n",
+                static_cast<double>(warmUp) / 1e6);
+    for (const long lines : {100000L, 1000000L}) {  // 100 bytes a line: 10 and 100 MB
+        const std::string dir = Prepare(lines);
+        const double body = static_cast<double>(std::filesystem::file_size(dir + "courrier.txt"));
+        const kilovue::ScopedHook<std::string()> exe{kilovue::ExecutablePathHook(),
+                                                     [&] { return dir + "kilovue"; }};
+        const long long floor = PeakAbove([&] {
+            std::ifstream in(dir + "courrier.txt", std::ios::binary);
+            std::vector<std::string> held;
+            for (std::string line; std::getline(in, line);) held.push_back(line);
+            benchmark::DoNotOptimize(held.data());
+        });
+        auto* form = new TForm2;
+        form->ProLabelEdit7->SetText(QStringLiteral("Lucie"));
+        form->ProLabelEdit8->SetText(QStringLiteral("Bernard"));
+        qsizetype count = 0;
+        const long long imprimer = PeakAbove([&] {
+            form->IAeverButton2Click();
+            count = form->Memo1->Count();
+        });
+        delete form;
+        std::printf(
+            "Memory, %.0f MB body (%lld letter lines): Imprimer peaks %.1f MB above resting = "
+            "%.2f x body; vector<string> floor %.1f MB = %.2f x body; ratio to floor %.2f\n",
+            body / 1e6, static_cast<long long>(count), static_cast<double>(imprimer) / 1e6,
+            static_cast<double>(imprimer) / body, static_cast<double>(floor) / 1e6,
+            static_cast<double>(floor) / body,
+            static_cast<double>(imprimer) / static_cast<double>(floor));
+        std::fflush(stdout);
+    }
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> milliseconds;
@@ -115,6 +202,13 @@ public:
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    MeasureMemory();
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--memory_only") {
+            for (long lines : {1L, 100000L, 1000000L}) std::filesystem::remove_all(Dir(lines));
+            return 0;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -132,6 +226,7 @@ int main(int argc, char** argv) {
         if (middle > 0 && large > 0)
             std::printf("%s 400000 lines / 200000 lines = %.2f\n", name, large / middle);
     }
-    for (long lines : {50000L, 100000L, 200000L, 400000L}) std::filesystem::remove_all(Dir(lines));
+    for (long lines : {1L, 50000L, 100000L, 200000L, 400000L, 1000000L})
+        std::filesystem::remove_all(Dir(lines));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <exception>
+#include <new>
 
 #include "base/error.h"
 #include "base/utf16.h"
@@ -43,6 +44,9 @@ void ShowErrorReport(const QString& message) {
 void RunHandler(const std::function<void()>& body) {
     try {
         body();
+    } catch (const std::bad_alloc&) {
+        // The library's own text is English and says nothing to the user.
+        ShowErrorReport(QStringLiteral("M\u00e9moire insuffisante"));
     } catch (const std::exception& e) {
         ShowErrorReport(QString::fromUtf8(e.what()));
     }

@@ -24,7 +24,8 @@ void ShowErrorReport(const QString& message);
 // Stands in for the box: receives the text the box would show.
 TestHook<void(const QString& shownText)>& ErrorReportHook();
 
-// Runs body; a kilovue::Error or any other std::exception is reported.
+// Runs body; a kilovue::Error or any other std::exception is reported, an
+// exhausted memory (std::bad_alloc) as "Mémoire insuffisante".
 void RunHandler(const std::function<void()>& body);
 
 }  // namespace kilovue

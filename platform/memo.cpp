@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QResizeEvent>
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -10,8 +11,8 @@
 #include "base/utf16.h"
 
 namespace {
-std::u16string_view Utf16Of(const QString& text) {
-    return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
+std::u16string_view Utf16Of(QStringView text) {
+    return {text.utf16(), static_cast<std::size_t>(text.size())};
 }
 }  // namespace
 
@@ -22,10 +23,10 @@ public:
     explicit MemoAdvances(const QFont& font) : metrics_(WithoutKerning(font)) { cache_.fill(-1); }
 
     // The width of the character at i and how many QChars it spans.
-    qreal At(const QString& text, qsizetype i, qsizetype& span) {
+    qreal At(QStringView text, qsizetype i, qsizetype& span) {
         const auto ch = kilovue::Utf16CharAt(Utf16Of(text), static_cast<std::size_t>(i));
         span = static_cast<qsizetype>(ch.size);
-        if (ch.size == 2) return metrics_.horizontalAdvance(text.mid(i, 2));
+        if (ch.size == 2) return metrics_.horizontalAdvance(text.mid(i, 2).toString());
         const QChar c = text.at(i);
         const char16_t code = c.unicode();
         if (code >= cache_.size()) return metrics_.horizontalAdvance(c);
@@ -47,10 +48,13 @@ namespace {
 
 bool IsBreakSpace(QChar c) { return c == u' ' || c == u'\t'; }
 
-void Wrap(const QString& line, int width, MemoAdvances& advances, std::vector<QString>& out) {
+// Appends to out where each displayed piece of line starts, line itself
+// starting at offset.
+void Wrap(QStringView line, qsizetype offset, int width, MemoAdvances& advances,
+          std::vector<qsizetype>& out) {
     const qsizetype n = line.size();
     if (n == 0) {
-        out.emplace_back();
+        out.push_back(offset);
         return;
     }
     qsizetype start = 0;
@@ -72,7 +76,7 @@ void Wrap(const QString& line, int width, MemoAdvances& advances, std::vector<QS
             j += span;
         }
         if (j == n) {
-            out.push_back(line.mid(start));
+            out.push_back(offset + start);
             return;
         }
         qsizetype end = lastBreak > start ? lastBreak : j;
@@ -81,7 +85,7 @@ void Wrap(const QString& line, int width, MemoAdvances& advances, std::vector<QS
             advances.At(line, start, span);
             end = start + span;
         }
-        out.push_back(line.mid(start, end - start));
+        out.push_back(offset + start);
         start = end;
     }
 }
@@ -94,7 +98,7 @@ TMemo::~TMemo() = default;
 
 qsizetype TMemo::Count() const {
     EnsureWrapped();
-    return static_cast<qsizetype>(display_.size());
+    return static_cast<qsizetype>(displayStarts_.size());
 }
 
 int TMemo::TextAreaWidth() const {
@@ -110,28 +114,61 @@ void TMemo::Add(const QString& text) { AppendPieces(text, /*keepEmptyLast=*/true
 
 void TMemo::AppendPieces(const QString& text, bool keepEmptyLast) {
     kilovue::ForEachCrLfLine(Utf16Of(text), keepEmptyLast, [&](std::u16string_view line) {
-        AppendLine(QString(reinterpret_cast<const QChar*>(line.data()),
-                           static_cast<qsizetype>(line.size())));
+        AppendLine(QStringView(line.data(), static_cast<qsizetype>(line.size())));
     });
 }
 
 void TMemo::Clear() {
-    logical_.clear();
-    display_.clear();
+    // Gives the memory back: a long letter is not kept until the next one.
+    std::vector<QString>().swap(blocks_);
+    std::vector<qsizetype>().swap(blockStarts_);
+    std::vector<qsizetype>().swap(logicalStarts_);
+    std::vector<qsizetype>().swap(displayStarts_);
+}
+
+QString TMemo::Line(qsizetype i) const {
+    EnsureWrapped();
+    const auto index = static_cast<std::size_t>(i);
+    const qsizetype start = displayStarts_[index];
+    const qsizetype end = index + 1 < displayStarts_.size() ? displayStarts_[index + 1] : Size();
+    return Range(start, end).toString();
+}
+
+qsizetype TMemo::Size() const {
+    return blocks_.empty() ? 0 : blockStarts_.back() + blocks_.back().size();
+}
+
+QStringView TMemo::Range(qsizetype start, qsizetype end) const {
+    if (blocks_.empty()) return {};
+    // The last block starting at or before start holds the range.
+    const auto after = std::upper_bound(blockStarts_.begin(), blockStarts_.end(), start);
+    const auto block = static_cast<std::size_t>(after - blockStarts_.begin()) - 1;
+    return QStringView(blocks_[block]).mid(start - blockStarts_[block], end - start);
 }
 
 QStringList TMemo::Lines() const {
-    EnsureWrapped();
+    const qsizetype count = Count();
     QStringList lines;
-    lines.reserve(static_cast<qsizetype>(display_.size()));
-    for (const QString& line : display_) lines.append(line);
+    lines.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) lines.append(Line(i));
     return lines;
 }
 
-void TMemo::AppendLine(QString line) {
+void TMemo::AppendLine(QStringView line) {
     EnsureWrapped();
-    Wrap(line, wrapWidth_, *advances_, display_);
-    logical_.push_back(std::move(line));
+    const qsizetype start = Size();
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < line.size()) {
+        // Blocks grow with the text, up to a million characters, and a
+        // longer line gets one of its own.
+        constexpr qsizetype kSmallest = 4096;
+        constexpr qsizetype kLargest = qsizetype{1} << 20;
+        blocks_.emplace_back();
+        blocks_.back().reserve(std::max(line.size(), std::clamp(start, kSmallest, kLargest)));
+        blockStarts_.push_back(start);
+    }
+    blocks_.back().append(line);
+    logicalStarts_.push_back(start);
+    Wrap(Range(start, start + line.size()), start, wrapWidth_, *advances_, displayStarts_);
 }
 
 void TMemo::EnsureWrapped() const {
@@ -140,8 +177,12 @@ void TMemo::EnsureWrapped() const {
     wrapFont_ = font();
     wrapWidth_ = width;
     advances_ = std::make_unique<MemoAdvances>(wrapFont_);
-    display_.clear();
-    for (const QString& line : logical_) Wrap(line, wrapWidth_, *advances_, display_);
+    displayStarts_.clear();
+    for (std::size_t i = 0; i < logicalStarts_.size(); ++i) {
+        const qsizetype start = logicalStarts_[i];
+        const qsizetype end = i + 1 < logicalStarts_.size() ? logicalStarts_[i + 1] : Size();
+        Wrap(Range(start, end), start, wrapWidth_, *advances_, displayStarts_);
+    }
 }
 
 void TMemo::changeEvent(QEvent* event) {

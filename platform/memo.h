@@ -44,6 +44,8 @@ public:
     // The displayed lines after word wrap, and how many there are.
     QStringList Lines() const;
     qsizetype Count() const;
+    // Displayed line i, 0 <= i < Count().
+    QString Line(qsizetype i) const;
 
     // The width in pixels that a line may take before it is broken.
     int TextAreaWidth() const;
@@ -56,13 +58,25 @@ private:
     // Each CR LF of text ends a line; the piece after the last one is a
     // line too when keepEmptyLast is set or when it is not empty.
     void AppendPieces(const QString& text, bool keepEmptyLast);
-    void AppendLine(QString line);
+    void AppendLine(QStringView line);
     // Wraps everything again when the font or the width has changed since
     // the lines were wrapped (a hidden widget gets no resize event).
     void EnsureWrapped() const;
 
-    std::vector<QString> logical_;          // the lines as set or added
-    mutable std::vector<QString> display_;  // the same lines after word wrap
+    // The characters from position start to end of the lines one after the
+    // other (a range within one line).
+    QStringView Range(qsizetype start, qsizetype end) const;
+    qsizetype Size() const;
+
+    // The lines are held once, one after the other, so that a letter of N
+    // characters takes about 2 N bytes: a line is where it starts, up to
+    // where the next one starts (or the end). They are kept in blocks that
+    // are never reallocated (growing one string would copy it, needing
+    // twice its size for a moment); a line never spans two blocks.
+    std::vector<QString> blocks_;
+    std::vector<qsizetype> blockStarts_;            // position of each block's first character
+    std::vector<qsizetype> logicalStarts_;          // where each line as set or added starts
+    mutable std::vector<qsizetype> displayStarts_;  // the same after word wrap
     mutable std::unique_ptr<MemoAdvances> advances_;
     mutable QFont wrapFont_;
     mutable int wrapWidth_ = -1;

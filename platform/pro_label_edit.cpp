@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -63,6 +64,9 @@ TProLabelEdit::TProLabelEdit(QWidget* parent)
       color_(kilovue::clWindow),
       labelColor_(kilovue::clBtnFace) {
     SetColor(color_);
+    // The class library's edit box takes text of any length; QLineEdit
+    // would cut it at 32767 characters.
+    edit_->setMaxLength(std::numeric_limits<int>::max());
     connect(edit_, &QLineEdit::textChanged, this, [this] { Q_EMIT Change(); });
     LayoutEdit();
 }

@@ -12,7 +12,8 @@
 // Exit: the keyboard focus left the edit box for another widget of the same
 // window; not when the window only deactivates (another program, a popup
 // or a dialog took the focus) and not when nothing takes it.
-// The edit box's accessible name is the caption.
+// The edit box's accessible name is the caption. Its text has no length
+// limit.
 
 #include <QColor>
 #include <QWidget>

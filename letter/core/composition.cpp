@@ -19,21 +19,18 @@ constexpr std::string_view kBeforeHeaderLine[kHeaderLineCount] = {"", "",      "
 constexpr std::string_view kAfterHeaderLine[kHeaderLineCount] = {" ",    "\r\n", "\r\n", " ",
                                                                  "\r\n", "\r\n", "\r\n"};
 
-// The line rules of the letter's text box (see base/line_breaks.h).
-void AppendPieces(std::vector<std::string>& lines, std::string_view text, bool keepEmptyLast) {
-    ForEachCrLfLine(text, keepEmptyLast, [&](std::string_view line) { lines.emplace_back(line); });
-}
+using LineSink = std::function<void(std::string_view line)>;
 
+// The line rules of the letter's text box (see base/line_breaks.h).
 // Setting the whole text: the empty piece after a final CR LF is no line.
-void SetText(std::vector<std::string>& lines, std::string_view text) {
-    lines.clear();
-    AppendPieces(lines, text, /*keepEmptyLast=*/false);
+void SetText(const LineSink& lines, std::string_view text) {
+    ForEachCrLfLine(text, /*keepEmptyLast=*/false, lines);
 }
 
 // Adding a text: it goes after the last line, followed by CR LF, so a text
 // without line breaks is one line and a lone CR LF is two empty lines.
-void Add(std::vector<std::string>& lines, std::string_view text) {
-    AppendPieces(lines, text, /*keepEmptyLast=*/true);
+void Add(const LineSink& lines, std::string_view text) {
+    ForEachCrLfLine(text, /*keepEmptyLast=*/true, lines);
 }
 
 // Header line i (0-based) with what goes before and after it.
@@ -42,18 +39,15 @@ void AppendHeaderLine(std::string& headerText, std::size_t i, const std::string&
 }
 
 // Steps 5 to 8: lines 1 to 10.
-std::vector<std::string> Opening(const std::string& headerText, const ChildNames& child) {
-    std::vector<std::string> lines;
+void Opening(const LineSink& lines, const std::string& headerText, const ChildNames& child) {
     SetText(lines, headerText);
     Add(lines, kCrLf);
     Add(lines, "              Enfant " + child.first + " " + child.last);
     Add(lines, kCrLf);
-    return lines;
 }
 
 // Steps 13 to 20: the lines after the body.
-void AppendClosing(std::vector<std::string>& lines, const MainWindowTexts& figures,
-                   std::string& unit) {
+void Closing(const LineSink& lines, const MainWindowTexts& figures, std::string& unit) {
     Add(lines, kCrLf);
     if (figures.gramsChecked) unit = "g.";
     if (figures.kilogramsChecked) unit = "Kg";
@@ -71,32 +65,33 @@ void AppendClosing(std::vector<std::string>& lines, const MainWindowTexts& figur
 
 }  // namespace
 
-Composition ComposeLetter(const std::string& dir, const ChildNames& child,
-                          const MainWindowTexts& figures) {
-    Composition result;
+CompositionOutcome ComposeLetter(const std::string& dir, const ChildNames& child,
+                                 const MainWindowTexts& figures, const LineSink& onLine) {
     const bool opened = ReadHeader(dir, [](std::size_t i, const std::string& line) {
         if (i == 0) HeaderText() = "Dr. ";  // the file is open
         AppendHeaderLine(HeaderText(), i, line);
     });
-    if (!opened) {
-        result.outcome = CompositionOutcome::kHeaderMissing;
-        return result;
-    }
-    result.lines = Opening(HeaderText(), child);
+    if (!opened) return CompositionOutcome::kHeaderMissing;
+    Opening(onLine, HeaderText(), child);
     HeaderText().clear();
 
     TextReader body(/*stopAtCtrlZ=*/true);
-    if (!body.Open(dir + kBodyFileName)) {
-        result.outcome = CompositionOutcome::kBodyMissing;
-        return result;
-    }
+    if (!body.Open(dir + kBodyFileName)) return CompositionOutcome::kBodyMissing;
     do {
         body.ReadLine(LineBuffer());
-        Add(result.lines, LineBuffer());
+        Add(onLine, LineBuffer());
     } while (!body.Eof());
     body.Close();
 
-    AppendClosing(result.lines, figures, WeightUnitText());
+    Closing(onLine, figures, WeightUnitText());
+    return CompositionOutcome::kComposed;
+}
+
+Composition ComposeLetter(const std::string& dir, const ChildNames& child,
+                          const MainWindowTexts& figures) {
+    Composition result;
+    result.outcome = ComposeLetter(dir, child, figures,
+                                   [&](std::string_view line) { result.lines.emplace_back(line); });
     return result;
 }
 

@@ -15,7 +15,9 @@
 //   17+n, 18+n empty            19+n .. 28+n "  k% -----> " lk " " U
 
 #include <array>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "letter/core/header_file.h"
@@ -57,8 +59,17 @@ struct Composition {
 // re-read from "entete.txt" (the seven lines, through LineBuffer and
 // HeaderText of the letter module), the body read from
 // "courrier.txt" until its end or a byte 26 at the start of a line (at
-// least one line, so an empty file gives one empty line). Uses and updates
-// WeightUnitText. Throws kilovue::Error on a read error after a file opened.
+// least one line, so an empty file gives one empty line). Each line goes to
+// onLine as soon as it is made, so that a long body is held once, by the
+// receiver. A file that is no regular file (a named pipe, a device) cannot
+// be opened. Uses and updates WeightUnitText. Throws kilovue::Error on a
+// read error after a file opened (a body beyond kReadLimit included) and
+// when dir is not a known program directory.
+CompositionOutcome ComposeLetter(const std::string& dir, const ChildNames& child,
+                                 const MainWindowTexts& figures,
+                                 const std::function<void(std::string_view line)>& onLine);
+
+// The same, with the lines collected.
 Composition ComposeLetter(const std::string& dir, const ChildNames& child,
                           const MainWindowTexts& figures);
 

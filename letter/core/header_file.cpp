@@ -1,13 +1,16 @@
 #include "letter/core/header_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
-#include <memory>
+#include <string_view>
 
 #include "base/error.h"
 #include "letter/core/letter_module.h"
@@ -16,9 +19,33 @@
 namespace kilovue {
 namespace {
 
+constexpr std::string_view kTempPrefix = ".entete.txt.";
+
+void Step(SaveStep step) {
+    if (HeaderSaveStepHook()) HeaderSaveStepHook()(step);
+}
+
 ssize_t WriteSome(int fd, const void* data, std::size_t size) {
     if (HeaderWriteHook()) return HeaderWriteHook()(fd, data, size);
     return ::write(fd, data, size);
+}
+
+int Fsync(int fd) {
+    if (HeaderFsyncHook()) return HeaderFsyncHook()(fd);
+    return ::fsync(fd);
+}
+
+int Reserve(int fd, off_t size) {
+    if (HeaderReserveHook()) return HeaderReserveHook()(fd, size);
+    // Keeping the size: a crash before the write leaves the old file as it
+    // was, not lengthened with zeros.
+    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0 ? 0 : errno;
+}
+
+int OpenUnnamed(const std::string& dir) {
+    if (HeaderUnnamedFileHook()) return HeaderUnnamedFileHook()(dir);
+    // 0666 so that a new header file gets the usual umask rights.
+    return ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
 
 void WriteAll(int fd, const std::string& content) {
@@ -41,18 +68,65 @@ std::string DirectoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-// The new content's file until it has replaced the old one: removed when
-// the save stops before that.
+// The file path stands for once its symbolic links are followed: itself
+// when it is no link, the end of the chain otherwise, existing or not.
+std::string FollowLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t size = ::readlink(path.c_str(), target.data(), target.size());
+        if (size < 0) ThrowIoError(errno);
+        if (static_cast<std::size_t>(size) >= target.size()) ThrowIoError(ENAMETOOLONG);
+        target.resize(static_cast<std::size_t>(size));
+        path = target.front() == '/' ? target : DirectoryOf(path) + target;
+    }
+    ThrowIoError(ELOOP);
+}
+
+// Removes the hidden files that saves of this program left in dir when they
+// were killed: those of a process that no longer runs, and this process's
+// own (none of its saves is under way while another starts).
+void RemoveStaleTempFiles(const std::string& dir) {
+    DIR* listing = ::opendir(dir.c_str());
+    if (!listing) return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        if (!name.starts_with(kTempPrefix)) continue;
+        const std::string_view rest = name.substr(kTempPrefix.size());
+        const auto dot = rest.find('.');
+        if (dot == 0 || dot == std::string_view::npos || dot + 1 == rest.size() ||
+            rest.find_first_not_of("0123456789.") != std::string_view::npos ||
+            rest.find('.', dot + 1) != std::string_view::npos)
+            continue;
+        const long pid = std::strtol(std::string(rest.substr(0, dot)).c_str(), nullptr, 10);
+        if (pid <= 0 || pid > INT_MAX) continue;
+        const bool ours = pid == ::getpid();
+        if (ours || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+            ::unlinkat(::dirfd(listing), entry->d_name, 0);
+    }
+    ::closedir(listing);
+}
+
+std::string NewTempName(const std::string& dir) {
+    static unsigned counter = 0;
+    return dir + std::string(kTempPrefix) + std::to_string(::getpid()) + "." +
+           std::to_string(counter++);
+}
+
+// The new content's file until it has replaced the old one: unnamed where
+// the file system allows, so that nothing is left if the program dies, and
+// removed when the save stops before the rename.
 class TempFile {
 public:
-    explicit TempFile(const std::string& dir) {
-        static unsigned counter = 0;
+    explicit TempFile(const std::string& dir) : dir_(dir) {
+        fd_ = OpenUnnamed(dir);
+        if (fd_ >= 0) return;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            path_ =
-                dir + ".entete.txt." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-            // 0666 so that a new header file gets the usual umask rights.
+            path_ = NewTempName(dir);
             fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd_ >= 0) return;
+            path_.clear();
             if (errno == EEXIST) continue;
             // A missing directory is a path not found, not a missing file.
             ThrowIoError(errno == ENOENT ? ENOTDIR : errno);
@@ -67,29 +141,171 @@ public:
     TempFile& operator=(const TempFile&) = delete;
 
     int fd() const { return fd_; }
-    const std::string& path() const { return path_; }
 
-    void Close() {
+    // Puts the flushed file in the place of target.
+    void Commit(const std::string& target) {
+        if (path_.empty()) Link();
         const int fd = fd_;
         fd_ = -1;
         if (::close(fd) != 0 && errno != EINTR) ThrowIoError(errno);
+        if (::rename(path_.c_str(), target.c_str()) != 0) ThrowIoError(errno);
+        path_.clear();
     }
-    void Release() { path_.clear(); }
 
 private:
-    std::string path_;
+    // Gives the unnamed file a hidden name, which rename then replaces the
+    // old file with (a link cannot replace an existing name).
+    void Link() {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = NewTempName(dir_);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+                ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+                path_ = name;
+                Step(SaveStep::kTempLinked);
+                return;
+            }
+            if (errno != EEXIST) ThrowIoError(errno);
+        }
+        ThrowIoError(EEXIST);
+    }
+
+    std::string dir_;
+    std::string path_;  // empty while the file has no name
     int fd_ = -1;
 };
 
-// Flushes the directory entry of the rename. A directory that cannot be
-// opened or flushed (some file systems refuse) is left to the system.
-void SyncDirectory(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    const int result = ::fsync(fd);
+// Gives fd the owner, group and permission bits of old; false when they
+// cannot all be given (an ordinary user cannot give a file away).
+bool TakeIdentity(int fd, const struct stat& old) {
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+        // The owner and the group together need privilege; the group alone
+        // only needs the user to belong to it.
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+            static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old.st_gid));
+    }
+    // After the owner: changing it clears the set-user-ID bit.
+    if (::fchmod(fd, old.st_mode & 07777) != 0) ThrowIoError(errno);
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) ThrowIoError(errno);
+    return now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
+           (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+// The atomic save; false, with nothing changed, when the new file cannot
+// take the old one's identity.
+bool Replace(const std::string& target, const struct stat* old, const std::string& content) {
+    TempFile temp(DirectoryOf(target));
+    Step(SaveStep::kTempCreated);
+    if (old && !TakeIdentity(temp.fd(), *old)) return false;
+    WriteAll(temp.fd(), content);
+    if (Fsync(temp.fd()) != 0) ThrowIoError(errno);
+    struct stat written {};
+    if (::fstat(temp.fd(), &written) != 0) ThrowIoError(errno);
+    Step(SaveStep::kTempWritten);
+    temp.Commit(target);
+    Step(SaveStep::kReplaced);
+
+    // The rename is done; flushing the directory only hastens its reaching
+    // the disk. A failure counts only when the new file is not in place.
+    const std::string dir = DirectoryOf(target);
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return true;
+    const int result = Fsync(dirFd);
     const int error = errno;
-    ::close(fd);
-    if (result != 0 && error != EINVAL && error != EROFS) ThrowIoError(error);
+    ::close(dirFd);
+    if (result == 0) return true;
+    struct stat now {};
+    if (::stat(target.c_str(), &now) == 0 && now.st_dev == written.st_dev &&
+        now.st_ino == written.st_ino)
+        return true;
+    ThrowIoError(error);
+}
+
+// Makes sure the disk can take size bytes for fd beyond what it holds.
+void CheckFreeSpace(int fd, const struct stat& info, off_t size) {
+    struct statvfs disk {};
+    if (::fstatvfs(fd, &disk) != 0) return;  // nothing to go by: let the write tell
+    const unsigned long long held = static_cast<unsigned long long>(info.st_blocks) * 512;
+    const auto wanted = static_cast<unsigned long long>(size);
+    if (wanted <= held) return;
+    const unsigned long long block = disk.f_frsize ? disk.f_frsize : 512;
+    const unsigned long long free = (::geteuid() == 0 ? disk.f_bfree : disk.f_bavail) * block;
+    if ((wanted - held + block - 1) / block * block > free) ThrowIoError(ENOSPC);
+}
+
+// Writes old back over fd after a failed write, as well as it goes.
+void PutBack(int fd, const std::string& old) {
+    std::size_t done = 0;
+    while (done < old.size()) {
+        const ssize_t wrote =
+            ::pwrite(fd, old.data() + done, old.size() - done, static_cast<off_t>(done));
+        if (wrote <= 0 && errno != EINTR) return;
+        if (wrote > 0) done += static_cast<std::size_t>(wrote);
+    }
+    if (::ftruncate(fd, static_cast<off_t>(old.size())) == 0) static_cast<void>(::fsync(fd));
+}
+
+// The file's bytes, when it can be read; nothing otherwise.
+bool ReadWhole(int fd, off_t size, std::string& bytes) {
+    bytes.resize(static_cast<std::size_t>(size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got =
+            ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return true;
+}
+
+// The save of a file whose identity a new file cannot take: the same file
+// opened for writing without emptying it, its new size reserved first.
+void RewriteInPlace(const std::string& target, const std::string& content) {
+    bool readable = true;
+    int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0 && errno == EACCES) {
+        readable = false;
+        fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    }
+    if (fd < 0) ThrowIoError(errno == ELOOP ? EACCES : errno);
+    struct Closer {
+        int fd;
+        ~Closer() {
+            if (fd >= 0) ::close(fd);
+        }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) ThrowIoError(errno);
+    if (!S_ISREG(info.st_mode)) ThrowIoError(EACCES);
+
+    const auto size = static_cast<off_t>(content.size());
+    const int reserved = Reserve(fd, size);
+    if (reserved == EOPNOTSUPP || reserved == ENOSYS || reserved == EINVAL)
+        CheckFreeSpace(fd, info, size);
+    else if (reserved != 0)
+        ThrowIoError(reserved);
+    Step(SaveStep::kReserved);
+
+    std::string old;
+    const bool canPutBack = readable && static_cast<std::size_t>(info.st_size) <= kReadLimit &&
+                            ReadWhole(fd, info.st_size, old);
+    try {
+        WriteAll(fd, content);
+    } catch (const Error&) {
+        if (canPutBack) PutBack(fd, old);
+        throw;
+    }
+    Step(SaveStep::kWrittenInPlace);
+    if (::ftruncate(fd, size) != 0) ThrowIoError(errno);
+    if (Fsync(fd) != 0) ThrowIoError(errno);
+    closer.fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) ThrowIoError(errno);
 }
 
 }  // namespace
@@ -98,9 +314,26 @@ TestHook<ssize_t(int, const void*, std::size_t)>& HeaderWriteHook() {
     static TestHook<ssize_t(int, const void*, std::size_t)> hook;
     return hook;
 }
+TestHook<int(int)>& HeaderFsyncHook() {
+    static TestHook<int(int)> hook;
+    return hook;
+}
+TestHook<int(int, off_t)>& HeaderReserveHook() {
+    static TestHook<int(int, off_t)> hook;
+    return hook;
+}
+TestHook<int(const std::string&)>& HeaderUnnamedFileHook() {
+    static TestHook<int(const std::string&)> hook;
+    return hook;
+}
+TestHook<void(SaveStep)>& HeaderSaveStepHook() {
+    static TestHook<void(SaveStep)> hook;
+    return hook;
+}
 
 bool ReadHeader(const std::string& dir,
                 const std::function<void(std::size_t index, const std::string& line)>& onLine) {
+    RequireProgramDir(dir);
     TextReader reader;
     if (!reader.Open(dir + kHeaderFileName)) return false;
     for (std::size_t i = 0; i < kHeaderLineCount; ++i) {
@@ -112,47 +345,40 @@ bool ReadHeader(const std::string& dir,
 }
 
 void SaveHeader(const std::string& dir, const HeaderLines& lines) {
+    RequireProgramDir(dir);
     std::string content;
     for (const std::string& line : lines) {
         content += line;
         content += "\r\n";
     }
 
-    std::string target = dir + kHeaderFileName;
+    // Writing through a symbolic link writes its target; the link stays.
+    const std::string target = FollowLinks(dir + kHeaderFileName);
+    const std::string targetDir = DirectoryOf(target);
     struct stat old {};
-    bool exists = false;
-    if (::lstat(target.c_str(), &old) == 0 && S_ISLNK(old.st_mode)) {
-        // Replace the file the link points at, as writing through it would.
-        std::unique_ptr<char, decltype(&std::free)> real(::realpath(target.c_str(), nullptr),
-                                                         &std::free);
-        if (real) target = real.get();
-    }
-    if (::stat(target.c_str(), &old) == 0) {
-        exists = true;
-        if (S_ISDIR(old.st_mode)) ThrowIoError(EACCES);
-        // rename() would replace a file the user may not write, so ask first.
+    const bool exists = ::lstat(target.c_str(), &old) == 0;
+    if (exists) {
+        if (!S_ISREG(old.st_mode)) ThrowIoError(EACCES);
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) ThrowIoError(errno);
     } else if (errno != ENOENT) {
         ThrowIoError(errno);
     }
 
-    const std::string targetDir = DirectoryOf(target);
-    TempFile temp(targetDir);
-    if (exists) {
-        if (::fchmod(temp.fd(), old.st_mode & 07777) != 0) ThrowIoError(errno);
-        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-            // Only a privileged user can give the file back its owner; the
-            // permission bits above are what matters otherwise, so a refusal
-            // is not an error of the save.
-            static_cast<void>(::fchown(temp.fd(), old.st_uid, old.st_gid));
-        }
+    if (::faccessat(AT_FDCWD, targetDir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        // No new file can go there: only the old one can take the content.
+        const int error = errno;
+        if (!exists) ThrowIoError(error == ENOENT ? ENOTDIR : error);
+        RewriteInPlace(target, content);
+        return;
     }
-    WriteAll(temp.fd(), content);
-    if (::fsync(temp.fd()) != 0) ThrowIoError(errno);
-    temp.Close();
-    if (::rename(temp.path().c_str(), target.c_str()) != 0) ThrowIoError(errno);
-    temp.Release();
-    SyncDirectory(targetDir);
+    RemoveStaleTempFiles(targetDir);
+    if (!exists) {
+        Replace(target, nullptr, content);
+        return;
+    }
+    // Another name of the same file would keep the old content.
+    if (old.st_nlink == 1 && Replace(target, &old, content)) return;
+    RewriteInPlace(target, content);
 }
 
 }  // namespace kilovue

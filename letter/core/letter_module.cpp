@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "letter/core/text_file.h"
+#include "base/error.h"
 
 namespace kilovue {
 
@@ -23,12 +23,13 @@ TestHook<std::string()>& ExecutablePathHook() {
 
 namespace {
 
+// The executable's full path; empty when it cannot be found.
 std::string ExecutablePath() {
     if (ExecutablePathHook()) return ExecutablePathHook()();
     std::string path(PATH_MAX, '\0');
     for (;;) {
         const ssize_t size = ::readlink("/proc/self/exe", path.data(), path.size());
-        if (size < 0) ThrowIoError(errno);
+        if (size < 0) return {};
         if (static_cast<std::size_t>(size) < path.size()) {
             path.resize(static_cast<std::size_t>(size));
             return path;
@@ -39,10 +40,18 @@ std::string ExecutablePath() {
 
 }  // namespace
 
+void RequireProgramDir(const std::string& dir) {
+    if (dir.empty() || dir.front() != '/' || dir.back() != '/') throw Error(kProgramDirUnknown);
+}
+
 void ComputeAppDir() {
+    Imprime().AppDir.clear();
     const std::string path = ExecutablePath();
     const auto slash = path.rfind('/');
-    Imprime().AppDir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    if (slash == std::string::npos) throw Error(kProgramDirUnknown);
+    std::string dir = path.substr(0, slash + 1);
+    RequireProgramDir(dir);
+    Imprime().AppDir = std::move(dir);
 }
 
 }  // namespace kilovue

@@ -33,9 +33,20 @@ LetterModule& Imprime();
 // Back to the program's start, for tests.
 void ResetLetterModule();
 
+// The message when the program's directory is not known: UTF-8, without
+// the final period.
+inline constexpr char kProgramDirUnknown[] = "Dossier du programme introuvable";
+
 // Sets AppDir from the full path of the running executable, cut after its
-// last "/". Throws kilovue::Error when the path cannot be found.
+// last "/". When that path cannot be found (no /proc, a path longer than
+// the system takes) or is not absolute, AppDir stays empty and
+// kilovue::Error(kProgramDirUnknown) is thrown.
 void ComputeAppDir();
+
+// Throws kilovue::Error(kProgramDirUnknown) unless dir is an absolute
+// directory ending in "/": an empty or relative one would mean the current
+// directory, where the program's files never are.
+void RequireProgramDir(const std::string& dir);
 
 // Where ComputeAppDir finds the executable's path (the kernel's record,
 // /proc/self/exe), so that tests can put the program in a folder of theirs.

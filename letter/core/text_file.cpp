@@ -35,6 +35,8 @@ std::string IoErrorMessage(int error) {
         case EBUSY:
         case ETXTBSY:
             return "Erreur E/S 32";
+        case EFBIG:
+            return "Erreur E/S 223";
         default:
             return "Erreur E/S " + std::to_string(error);
     }
@@ -42,7 +44,8 @@ std::string IoErrorMessage(int error) {
 
 void ThrowIoError(int error) { throw Error(IoErrorMessage(error)); }
 
-TextReader::TextReader(bool stopAtCtrlZ) : stopAtCtrlZ_(stopAtCtrlZ) {}
+TextReader::TextReader(bool stopAtCtrlZ, std::size_t limit)
+    : stopAtCtrlZ_(stopAtCtrlZ), limit_(limit) {}
 
 TextReader::~TextReader() {
     if (fd_ >= 0) ::close(fd_);
@@ -53,15 +56,17 @@ bool TextReader::Open(const std::string& path) {
         ::close(fd_);
         fd_ = -1;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: opening a named pipe would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return false;
     }
     fd_ = fd;
     ended_ = false;
+    taken_ = 0;
     buffer_.resize(kChunk);
     pos_ = end_ = 0;
     return true;
@@ -73,6 +78,8 @@ bool TextReader::Fill() {
     for (;;) {
         const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
         if (got > 0) {
+            taken_ += static_cast<std::size_t>(got);
+            if (taken_ > limit_) ThrowIoError(EFBIG);
             pos_ = 0;
             end_ = static_cast<std::size_t>(got);
             return true;

@@ -12,11 +12,17 @@
 
 namespace kilovue {
 
+// How much of one file a reader takes at most: a file still not at its end
+// after 256 MiB (one that grows without end, a file system that makes up
+// its content) is read no further and gives the I/O error of a file too
+// large ("Erreur E/S 223").
+inline constexpr std::size_t kReadLimit = std::size_t{256} << 20;
+
 // The French message for a system error number (errno), without the final
 // period: "Fichier introuvable", "Nom de fichier incorrect", "Trop de
 // fichiers ouverts", "Accès au fichier refusé", otherwise "Erreur E/S n" with
 // the Windows number where Linux has the same cause (a full disk is 112, a
-// busy file 32) and the errno itself elsewhere. UTF-8.
+// busy file 32, a file too large 223) and the errno itself elsewhere. UTF-8.
 std::string IoErrorMessage(int error);
 
 // Throws kilovue::Error with IoErrorMessage(error).
@@ -27,14 +33,17 @@ std::string IoErrorMessage(int error);
 class TextReader {
 public:
     // With stopAtCtrlZ, a byte 26 where a line would begin ends the file:
-    // it and everything after it are never read.
-    explicit TextReader(bool stopAtCtrlZ = false);
+    // it and everything after it are never read. Reading more than limit
+    // bytes of the file throws the error of a file too large.
+    explicit TextReader(bool stopAtCtrlZ = false, std::size_t limit = kReadLimit);
     ~TextReader();
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
     // Opens path for reading. False when it cannot be opened for whatever
-    // reason (missing, no permission, a directory ...); nothing is thrown.
+    // reason (missing, no permission ...) or is no regular file (a
+    // directory, a named pipe, a device): nothing is thrown and nothing
+    // waits for a writer.
     bool Open(const std::string& path);
 
     // Reads the next line into line (replacing its content); an empty text
@@ -54,6 +63,8 @@ private:
     bool Fill();
 
     bool stopAtCtrlZ_;
+    std::size_t limit_;
+    std::size_t taken_ = 0;  // bytes read from the file so far
     int fd_ = -1;
     bool ended_ = false;
     std::string buffer_;

@@ -2,6 +2,7 @@
 // The printing of the composed letter, the second half of "Imprimer".
 
 #include <QStringList>
+#include <functional>
 
 #include "platform/printer.h"
 
@@ -17,5 +18,10 @@ namespace kilovue {
 // are lost. Cancelling prints nothing and says nothing. Failures are thrown as kilovue::Error (see
 // TPrintDialog::Execute and TPrinter::BeginDoc).
 void PrintLetter(TPrintDialog& dialog, const QStringList& lines);
+
+// The same with line i taken from line(i), 0 <= i < count, and only for
+// the lines that reach the page, so that a long letter is not copied.
+void PrintLetter(TPrintDialog& dialog, qsizetype count,
+                 const std::function<QString(qsizetype i)>& line);
 
 }  // namespace kilovue

@@ -226,10 +226,12 @@ void TForm2::IAeverButton2Click() {
         Memo1->Clear();
         const kilovue::ChildNames child{kilovue::ToCp1252Lossy(ProLabelEdit7->Text()),
                                         kilovue::ToCp1252Lossy(ProLabelEdit8->Text())};
-        const kilovue::Composition letter =
-            kilovue::ComposeLetter(kilovue::AppDir(), child, Figures());
-        for (const std::string& line : letter.lines) Memo1->Add(kilovue::FromCp1252(line));
-        switch (letter.outcome) {
+        // Each line goes into the letter's box as it is made: a long body
+        // is held once.
+        const kilovue::CompositionOutcome outcome = kilovue::ComposeLetter(
+            kilovue::AppDir(), child, Figures(),
+            [this](std::string_view line) { Memo1->Add(kilovue::FromCp1252(line)); });
+        switch (outcome) {
             case kilovue::CompositionOutcome::kHeaderMissing:
                 kilovue::ShowMessage(kHeaderMissing);
                 return;
@@ -239,7 +241,8 @@ void TForm2::IAeverButton2Click() {
             case kilovue::CompositionOutcome::kComposed:
                 break;
         }
-        kilovue::PrintLetter(*PrintDialog1, Memo1->Lines());
+        kilovue::PrintLetter(*PrintDialog1, Memo1->Count(),
+                             [this](qsizetype i) { return Memo1->Line(i); });
     });
 }
 

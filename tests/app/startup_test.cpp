@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <new>
 
 #include "assessment/core/decimal_separator.h"
 #include "assessment/window/main_window.h"
@@ -95,6 +96,13 @@ TEST(ErrorReport, RealBoxHasTheTitleTheIconAndTheFinalPeriod) {
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(buttons, 1);
     DestroyWindows();
+}
+
+TEST(ErrorReport, ExhaustedMemoryIsSaidInFrench) {
+    QStringList shown;
+    const ScopedHook hook(ErrorReportHook(), [&](const QString& text) { shown << text; });
+    RunHandler([] { throw std::bad_alloc(); });
+    EXPECT_EQ(shown, QStringList{QStringLiteral("M\u00e9moire insuffisante.")});
 }
 
 TEST(ErrorReport, PeriodOnlyAfterCharactersThatSortAfterThePoint) {

@@ -171,4 +171,29 @@ TEST_F(MemoTest, HundredThousandLinesAreAllKept) {
     EXPECT_EQ(memo.Lines().front(), shortLine);
 }
 
+// A long letter spreads over several blocks of storage, a very long line
+// takes one of its own: each line comes back whole and in its place, also
+// after the box is wrapped again at another width.
+TEST_F(MemoTest, LongLetterComesBackLineByLine) {
+    QStringList expected;
+    for (int i = 0; i < 300000; ++i) {
+        const QString line = i % 3 ? QString::number(i) : QString();
+        memo.Add(line);
+        expected << line;
+    }
+    const QString spaces(1 << 21, u' ');  // spaces hang past the edge: one piece
+    memo.Add(spaces + u"x"_s);
+    expected << spaces << u"x"_s;
+    memo.Add(u"fin"_s);
+    expected << u"fin"_s;
+    EXPECT_EQ(memo.Count(), expected.size());
+    EXPECT_TRUE(memo.Lines() == expected);
+    EXPECT_EQ(memo.Line(1), u"1"_s);
+    EXPECT_EQ(memo.Line(memo.Count() - 1), u"fin"_s);
+    memo.resize(300, 233);
+    EXPECT_TRUE(memo.Lines() == expected);
+    memo.Clear();
+    EXPECT_EQ(memo.Count(), 0);
+}
+
 }  // namespace

@@ -36,9 +36,10 @@ public:
         out << bytes;
         if (!out) throw std::runtime_error("cannot write " + name);
     }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(File(name), std::ios::binary);
-        if (!in) throw std::runtime_error("cannot read " + name);
+    std::string Read(const std::string& name) const { return ReadPath(File(name)); }
+    static std::string ReadPath(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot read " + path);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }

@@ -1,10 +1,14 @@
 #include "letter/core/composition.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "letter/core/letter_module.h"
 #include "letter/core/text_file.h"
 #include "temp_dir.h"
@@ -248,6 +252,37 @@ TEST_F(ComposeFromFiles, LargeBodyIsReadWhole) {
     EXPECT_EQ(c.lines[10], filler + "0");
     EXPECT_EQ(c.lines[10 + 99999], filler + "9");
     EXPECT_EQ(c.lines.back(), " 10% -----> 3150 g.");
+}
+
+TEST_F(ComposeFromFiles, PipesAndDevicesAtEitherNameCannotBeOpened) {
+    const auto pipe = [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); };
+    const auto zero = [](const std::string& path) {
+        std::filesystem::create_symlink("/dev/zero", path);
+    };
+    const std::function<void(const std::string&)> makers[] = {pipe, zero};
+    for (const auto& make : makers) {
+        for (const char* name : {kHeaderFileName, kBodyFileName}) {
+            std::filesystem::remove(dir.File(kHeaderFileName));
+            std::filesystem::remove(dir.File(kBodyFileName));
+            dir.Write(kHeaderFileName, kHeaderBytes);
+            dir.Write(kBodyFileName, "x");
+            std::filesystem::remove(dir.File(name));
+            make(dir.File(name));
+            EXPECT_EQ(Compose().outcome, name == kHeaderFileName
+                                             ? CompositionOutcome::kHeaderMissing
+                                             : CompositionOutcome::kBodyMissing)
+                << name;
+        }
+    }
+}
+
+TEST_F(ComposeFromFiles, UnknownProgramDirectoryIsAnError) {
+    try {
+        ComposeLetter("", {"Lucie", "Bernard"}, WorkedExample());
+        FAIL() << "composed from the current directory";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), kProgramDirUnknown);
+    }
 }
 
 }  // namespace

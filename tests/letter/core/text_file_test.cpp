@@ -1,8 +1,11 @@
 #include "letter/core/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,11 +100,40 @@ TEST(TextFile, ReadingPastTheEndGivesEmptyText) {
     }
 }
 
-TEST(TextFile, CannotOpenMissingFileOrDirectory) {
+TEST(TextFile, OnlyRegularFilesOpenAndNothingWaitsForAWriter) {
     TempDir dir;
-    TextReader reader;
-    EXPECT_FALSE(reader.Open(dir.File("missing.txt")));
-    EXPECT_FALSE(reader.Open(dir.Dir()));
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0666), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.File("zero"));
+    std::filesystem::create_symlink(dir.File("pipe"), dir.File("link_to_pipe"));
+    for (const std::string& path :
+         {dir.File("missing.txt"), dir.Dir(), dir.File("pipe"), dir.File("link_to_pipe"),
+          dir.File("zero"), std::string("/dev/zero"), std::string("/dev/null")}) {
+        TextReader reader;
+        EXPECT_FALSE(reader.Open(path)) << path;
+    }
+}
+
+TEST(TextFile, ReadingStopsWithAnIoErrorPastTheLimit) {
+    TempDir dir;
+    dir.Write("f.txt", std::string(70000, 'x') + "\r\nend");
+    for (const std::size_t limit : {std::size_t{70005}, std::size_t{70004}, std::size_t{100}}) {
+        TextReader reader(false, limit);
+        ASSERT_TRUE(reader.Open(dir.File("f.txt")));
+        std::string line;
+        std::optional<std::string> error;
+        try {
+            reader.ReadLine(line);
+            reader.ReadLine(line);
+        } catch (const Error& e) {
+            error = e.what();
+        }
+        if (limit >= 70005) {
+            EXPECT_EQ(error, std::nullopt);
+            EXPECT_EQ(line, "end");
+        } else {
+            EXPECT_EQ(error, "Erreur E/S 223") << limit;
+        }
+    }
 }
 
 TEST(TextFile, ReadErrorIsRaisedWithItsNumber) {
@@ -133,7 +165,8 @@ TEST(TextFile, ErrorMessagesByCause) {
         {EBUSY, "Erreur E/S 32"},
         {ETXTBSY, "Erreur E/S 32"},
         {EIO, "Erreur E/S 5"},
-        {EFBIG, "Erreur E/S 27"},
+        {EFBIG, "Erreur E/S 223"},
+        {EOVERFLOW, "Erreur E/S 75"},
     };
     for (const auto& [error, message] : cases) EXPECT_EQ(IoErrorMessage(error), message) << error;
 }

@@ -1,6 +1,7 @@
 #include "letter/window/letter_window.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -8,6 +9,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "letter/core/composition.h"
@@ -344,6 +347,88 @@ TEST_F(LetterWindow, SaveErrorIsReportedAndFieldsStay) {
     EXPECT_EQ(errors, QStringList{u"Nom de fichier incorrect."_s});
     EXPECT_EQ(f.ProLabelEdit1->Text(), u"Jean"_s);
     EXPECT_TRUE(f.IAeverButton1->isEnabled());
+}
+
+TEST_F(LetterWindow, UnknownProgramFolderIsSaidAndTheCurrentDirectoryNeverUsed) {
+    TempDir cwd;
+    cwd.Write("entete.txt", kSevenLines);
+    cwd.Write("courrier.txt", "x");
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(cwd.Dir());
+    const QString unknown = QStringLiteral("Dossier du programme introuvable.");
+    for (const std::string path : {"", "kilovue"}) {  // not found; not a full path
+        exePath = path;
+        TForm2& f = Create();
+        EXPECT_EQ(errors, QStringList{unknown}) << path;
+        EXPECT_EQ(Fields(f), std::vector<QString>(7)) << "fields read from the current directory";
+        f.ProLabelEdit1->SetText(u"Paul"_s);
+        f.IAeverButton1Click();
+        f.IAeverButton2Click();
+        EXPECT_EQ(errors, (QStringList{unknown, unknown, unknown}));
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(f.Memo1->Count(), 0);
+        errors.clear();
+        delete Form2;
+        Form2 = nullptr;
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(cwd.Read("entete.txt"), kSevenLines);
+    EXPECT_EQ(cwd.EntryCount(), 2u);
+    EXPECT_EQ(printDialogs, 0);
+}
+
+TEST_F(LetterWindow, PipesAndDevicesAtEitherNameNeitherHangNorLoad) {
+    const QString headerMissing = QStringLiteral("Compl\u00e9ter les infos m\u00e9decins avant");
+    const QString bodyMissing = u"Le fichier courrier.txt est introuvable"_s;
+    const std::function<void(const std::string&)> makers[] = {
+        [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); },
+        [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }};
+    for (const auto& make : makers) {
+        for (const char* name : {"entete.txt", "courrier.txt"}) {
+            std::filesystem::remove(dir.File("entete.txt"));
+            std::filesystem::remove(dir.File("courrier.txt"));
+            dir.Write("entete.txt", kSevenLines);
+            dir.Write("courrier.txt", "x");
+            std::filesystem::remove(dir.File(name));
+            make(dir.File(name));
+            const bool header = std::string(name) == "entete.txt";
+            TForm2& f = Create();
+            EXPECT_TRUE(errors.isEmpty()) << name;
+            EXPECT_EQ(f.ProLabelEdit1->Text(), header ? QString() : u"Jean"_s) << name;
+            EXPECT_EQ(f.IAeverButton1->isEnabled(), header) << name;
+            f.IAeverButton2Click();
+            EXPECT_EQ(messages, QStringList{header ? headerMissing : bodyMissing}) << name;
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+            messages.clear();
+            delete Form2;
+            Form2 = nullptr;
+        }
+    }
+    EXPECT_EQ(printDialogs, 0);
+}
+
+TEST_F(LetterWindow, HundredThousandCharacterFieldsSaveAndReloadWhole) {
+    QString longText(100000, u'a');
+    longText[50000] = QChar(0xe9);
+    const std::string longBytes = std::string(50000, 'a') + "\xe9" + std::string(49999, 'a');
+    {
+        TForm2& f = Create();
+        f.ProLabelEdit1->SetText(longText);
+        f.ProLabelEdit9->SetText(longText);
+        EXPECT_EQ(f.ProLabelEdit1->Text().size(), 100000);
+        f.IAeverButton1Click();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+        EXPECT_EQ(dir.Read("entete.txt"),
+                  longBytes + "\r\n\r\n\r\n\r\n\r\n\r\n" + longBytes + "\r\n");
+        delete Form2;
+        Form2 = nullptr;
+    }
+    TForm2& f = Create();
+    EXPECT_EQ(f.ProLabelEdit1->Text(), longText);
+    EXPECT_EQ(f.ProLabelEdit9->Text(), longText);
+    // The child's names take any length too.
+    f.ProLabelEdit8->SetText(longText);
+    EXPECT_EQ(f.ProLabelEdit8->Text(), longText);
 }
 
 TEST(Cp1252Text, ConversionsAtTheWindowBoundary) {
