@@ -7,9 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "assessment/core/decimal_separator.h"
@@ -77,23 +87,102 @@ TEST(ErrorReport, RealBoxHasTheTitleTheIconAndTheFinalPeriod) {
     InitialiseRunTime();
     CreateWindows();
     QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool icon = false;
     int buttons = 0;
     QTimer::singleShot(0, qApp, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<ErrorReportBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = static_cast<int>(box->buttons().size());
-        box->accept();
+        text = box->Text();
+        icon = box->HasErrorIcon();
+        buttons = static_cast<int>(box->findChildren<QPushButton*>().size());
+        QTest::keyClick(box, Qt::Key_Return);
     });
     Form1->editpb->setText(QStringLiteral("abc"));
     Form1->IAeverButton2Click();
     EXPECT_EQ(title, QStringLiteral("Kilovue"));
     EXPECT_EQ(text, QStringLiteral("'abc' n'est pas une valeur en virgule flottante correcte."));
-    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_TRUE(icon);
     EXPECT_EQ(buttons, 1);
+    DestroyWindows();
+}
+
+// A weight of 250 letters, and one of 20000: the box shows the whole
+// message, closing quote and period included, wrapped inside the long word
+// (nothing runs past the box's right edge), never larger than the screen;
+// what the screen cannot hold scrolls.
+TEST(ErrorReport, LongWordsWrapAndTheBoxFitsTheScreen) {
+    InitialiseRunTime();
+    CreateWindows();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const int letters : {250, 20000}) {
+        SCOPED_TRACE(letters);
+        const QString typed(letters, QLatin1Char('a'));
+        const QString expected =
+            QLatin1Char('\'') + typed +
+            QStringLiteral("' n'est pas une valeur en virgule flottante correcte.");
+        QString shown;
+        bool fits = false, wraps = false, scrolls = false;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* box = qobject_cast<ErrorReportBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = box->Text();
+            fits = area.contains(box->frameGeometry());
+            QPlainTextEdit* view = box->TextView();
+            wraps = view->document()->lineCount() > 1 && box->width() <= area.width();
+            scrolls = view->verticalScrollBar()->maximum() > 0;
+            box->accept();
+        });
+        Form1->editpb->setText(typed);
+        Form1->IAeverButton2Click();
+        EXPECT_EQ(shown, expected);
+        EXPECT_TRUE(fits);
+        EXPECT_TRUE(wraps);
+        EXPECT_EQ(scrolls, letters == 20000);
+    }
+    DestroyWindows();
+}
+
+// Qt's own texts are French: the edit boxes' context menu and the print
+// dialog, whatever the session's language (LANG=C here).
+TEST(QtTexts, ContextMenuAndPrintDialogInFrench) {
+    InitialiseRunTime();
+    CreateWindows();
+    ASSERT_TRUE(LoadQtTranslation());
+    QStringList menu;
+    QTimer::singleShot(100, qApp, [&] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : popup->actions())
+                menu << action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+            popup->close();
+        }
+    });
+    QLineEdit* edit = Form1->editpb;
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit, &event);
+    for (const char* word :
+         {"Annuler", "Rétablir", "Couper", "Copier", "Coller", "Supprimer", "Tout sélectionner"})
+        EXPECT_TRUE(menu.contains(QString::fromUtf8(word)))
+            << word << " in " << menu.join(u'|').toStdString();
+
+    QPrintDialog dialog;
+    dialog.setOption(QAbstractPrintDialog::PrintToFile);
+    QStringList texts;
+    QTimer::singleShot(100, qApp, [&] {
+        texts << dialog.windowTitle();
+        for (QWidget* w : dialog.findChildren<QWidget*>()) {
+            if (auto* label = qobject_cast<QLabel*>(w)) texts << label->text();
+            if (auto* button = qobject_cast<QAbstractButton*>(w)) texts << button->text();
+            if (auto* group = qobject_cast<QGroupBox*>(w)) texts << group->title();
+        }
+        dialog.reject();
+    });
+    dialog.exec();
+    const QString all = texts.join(u'|').remove(QLatin1Char('&'));
+    for (const char* word : {"Imprimer", "Imprimante", "Copies", "Annuler"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(word))) << word << " in " << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("Printer"))) << all.toStdString();
     DestroyWindows();
 }
 
