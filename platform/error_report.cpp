@@ -7,13 +7,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextDocument>
-#include <QTextLayout>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -24,29 +23,6 @@
 #include "platform/application.h"
 
 namespace kilovue {
-namespace {
-
-// Lines of the paragraphs once wrapped to width, as the text view wraps
-// them: at word boundaries, and anywhere inside a longer word.
-int WrappedLineCount(const QStringList& paragraphs, const QFont& font, qreal width) {
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    int count = 0;
-    for (const QString& paragraph : paragraphs) {
-        QTextLayout layout(paragraph, font);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            ++count;
-        }
-        layout.endLayout();
-    }
-    return std::max(count, 1);
-}
-
-}  // namespace
-
 TestHook<void(const QString& shownText)>& ErrorReportHook() {
     static TestHook<void(const QString& shownText)> hook;
     return hook;
@@ -69,7 +45,7 @@ QString WithFinalPeriod(const QString& message) {
 ErrorReportBox::ErrorReportBox(const QString& text, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      view_(new QPlainTextEdit(this)),
+      view_(new QTextEdit(this)),
       ok_(nullptr) {
     setWindowTitle(ApplicationTitle());
     setModal(true);
@@ -88,17 +64,17 @@ ErrorReportBox::ErrorReportBox(const QString& text, QWidget* parent)
     // words, which a label cannot, and scrolls what the screen cannot hold.
     view_->setReadOnly(true);
     view_->setFrameShape(QFrame::NoFrame);
-    view_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    view_->setLineWrapMode(QTextEdit::WidgetWidth);
     view_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     view_->setFocusPolicy(Qt::NoFocus);
     view_->viewport()->setAutoFillBackground(false);
-    view_->setBackgroundVisible(false);
     QPalette colours = view_->palette();
     colours.setColor(QPalette::Base, palette().color(QPalette::Window));
     view_->setPalette(colours);
+    view_->setAcceptRichText(false);
     view_->setPlainText(text);
     view_->setAccessibleName(text);
 
@@ -119,20 +95,17 @@ ErrorReportBox::ErrorReportBox(const QString& text, QWidget* parent)
     layout->addWidget(buttons);
 
     // The width: the longest line, up to half the screen. The height: the
-    // wrapped text at that width, up to what the screen leaves.
-    const qreal margin = view_->document()->documentMargin();
+    // text laid out at that width, up to what the screen leaves; the view
+    // scrolls the rest.
+    QTextDocument* document = view_->document();
     const int frame = 2 * view_->frameWidth();
-    const QFontMetricsF metrics(view_->font());
-    qreal natural = 0;
-    const QStringList paragraphs = text.split(QLatin1Char('\n'));
-    for (const QString& paragraph : paragraphs)
-        natural = std::max(natural, metrics.horizontalAdvance(paragraph));
-    const int width = std::min(static_cast<int>(std::ceil(natural + 2 * margin)) + frame + 1,
-                               std::max(area.width() / 2, 1));
+    document->setTextWidth(-1);
+    const qreal natural = document->idealWidth();
+    const int width =
+        std::min(static_cast<int>(std::ceil(natural)) + frame + 2, std::max(area.width() / 2, 1));
     view_->setFixedWidth(width);
-    const int lines = WrappedLineCount(paragraphs, view_->font(), width - frame - 2 * margin);
-    const int wanted =
-        static_cast<int>(std::ceil(lines * metrics.lineSpacing() + 2 * margin)) + frame;
+    document->setTextWidth(width - frame);
+    const int wanted = static_cast<int>(std::ceil(document->size().height())) + frame + 2;
     const int chrome = layout->contentsMargins().top() + layout->contentsMargins().bottom() +
                        layout->spacing() + buttons->sizeHint().height();
     // The title bar and frame the window manager adds, guessed generously.

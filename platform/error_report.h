@@ -13,7 +13,7 @@
 
 #include "base/test_hook.h"
 
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 
 namespace kilovue {
@@ -32,12 +32,12 @@ public:
     explicit ErrorReportBox(const QString& text, QWidget* parent = nullptr);
 
     QString Text() const;
-    QPlainTextEdit* TextView() const { return view_; }
+    QTextEdit* TextView() const { return view_; }
     QPushButton* OkButton() const { return ok_; }
     bool HasErrorIcon() const { return hasIcon_; }
 
 private:
-    QPlainTextEdit* view_;
+    QTextEdit* view_;
     QPushButton* ok_;
     bool hasIcon_ = false;
 };

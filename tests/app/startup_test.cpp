@@ -13,13 +13,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 
 #include "assessment/core/decimal_separator.h"
@@ -128,8 +128,10 @@ TEST(ErrorReport, LongWordsWrapAndTheBoxFitsTheScreen) {
             ASSERT_NE(box, nullptr);
             shown = box->Text();
             fits = area.contains(box->frameGeometry());
-            QPlainTextEdit* view = box->TextView();
-            wraps = view->document()->lineCount() > 1 && box->width() <= area.width();
+            QTextEdit* view = box->TextView();
+            // Wrapped: more lines than paragraphs, none wider than the view.
+            wraps = view->document()->size().height() > 2 * view->fontMetrics().lineSpacing() &&
+                    view->document()->idealWidth() <= view->viewport()->width();
             scrolls = view->verticalScrollBar()->maximum() > 0;
             box->accept();
         });
@@ -149,18 +151,18 @@ TEST(QtTexts, ContextMenuAndPrintDialogInFrench) {
     InitialiseRunTime();
     CreateWindows();
     ASSERT_TRUE(LoadQtTranslation());
-    QStringList menu;
-    QTimer::singleShot(100, qApp, [&] {
-        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            for (QAction* action : popup->actions())
-                menu << action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
-            popup->close();
-        }
-    });
+    // The edit box pops its menu up and returns.
+    Form1->show();
     QLineEdit* edit = Form1->editpb;
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
                             edit->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(edit, &event);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    QStringList menu;
+    for (QAction* action : popup->actions())
+        menu << action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    popup->close();
     for (const char* word :
          {"Annuler", "Rétablir", "Couper", "Copier", "Coller", "Supprimer", "Tout sélectionner"})
         EXPECT_TRUE(menu.contains(QString::fromUtf8(word)))

@@ -12,6 +12,7 @@
 #include "platform/pro_border.h"
 #include "platform/pro_label.h"
 #include "platform/pro_label_edit.h"
+#include "platform/screen_fit.h"
 #include "platform/text_cell.h"
 
 namespace {
@@ -132,6 +133,29 @@ TEST(Label, TitlesAndEditCaptionsCentreTheirCell) {
     field->SetLabelColor(Qt::white);
     field->setGeometry(0, 30, 250, 21);
     EXPECT_EQ(InkRows(parent, {0, 30, 100, 21}).second, 30 + 15 - 1);
+}
+
+// The designed place where the window fits; otherwise the least move that
+// brings it inside the available area (at 144 dpi on a 1280 x 1024 screen
+// the screen is 853 x 682 logical pixels, and 513 + 537 runs 197 past it).
+TEST(ScreenFit, DesignedPlaceOrTheLeastMoveInside) {
+    const struct {
+        const char* name;
+        QPoint designed;
+        QSize outer;
+        QRect area;
+        QPoint expected;
+    } cases[] = {
+        {"fits_1280x1024", {513, 245}, {537, 409}, {0, 0, 1280, 1024}, {513, 245}},
+        {"fits_exactly", {743, 615}, {537, 409}, {0, 0, 1280, 1024}, {743, 615}},
+        {"scaled_1_5_runs_off_right", {513, 245}, {537, 409}, {0, 0, 853, 682}, {316, 245}},
+        {"runs_off_both", {513, 245}, {537, 409}, {0, 0, 800, 600}, {263, 191}},
+        {"panel_on_top_and_left", {10, 5}, {537, 409}, {40, 30, 1240, 994}, {40, 30}},
+        {"larger_than_area", {439, 255}, {618, 304}, {0, 0, 400, 300}, {0, 0}},
+        {"second_screen_offset", {439, 255}, {618, 304}, {1280, 0, 1024, 768}, {1280, 255}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kilovue::FitOnScreen(c.designed, c.outer, c.area), c.expected) << c.name;
 }
 
 TEST(ProBorder, SunkenFrameOnlyAndNoMouse) {

@@ -281,7 +281,10 @@ TEST_F(MainWindow, TabKeysReachOnlyTheCheckedUnit) {
 TEST_F(MainWindow, ShownInsideTheScreen) {
     const QRect area = f->screen()->availableGeometry();
     const QRect frame = f->frameGeometry();
-    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y();
+    if (frame.width() <= area.width() && frame.height() <= area.height())
+        EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y();
+    else  // larger than the screen: its corner in the screen's corner
+        EXPECT_EQ(frame.topLeft(), area.topLeft());
     if (area.contains(QRect(QPoint(513, 245), frame.size()))) {
         EXPECT_EQ(frame.topLeft(), QPoint(513, 245));
     }
