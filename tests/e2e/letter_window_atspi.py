@@ -8,6 +8,7 @@ Must itself run inside `dbus-run-session`. usage: letter_window_atspi.py <kilovu
 """
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -110,7 +111,14 @@ def run(s, pyatspi):
     s.run("xdotool", "key", "Return")
     time.sleep(0.5)
 
-    # The error report: "abc" as base weight, then "Calculer".
+    # The error report: "Fermer" (the letter window covers the weights),
+    # then "abc" as base weight and "Calculer".
+    s.click(left + 496 + 36, top + 152 + 32)
+    end = time.monotonic() + 10
+    while time.monotonic() < end and subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^Impression$"], env=s.env,
+            capture_output=True).returncode == 0:
+        time.sleep(0.05)
     s.click(mleft + 196, mtop + 42)
     s.type("abc")
     s.click(mleft + 344 + 45, mtop + 24 + 40)
