@@ -104,6 +104,19 @@ TEST(ErrorReport, RealBoxHasTheTitleTheIconAndTheFinalPeriod) {
     EXPECT_EQ(text, QStringLiteral("'abc' n'est pas une valeur en virgule flottante correcte."));
     EXPECT_TRUE(icon);
     EXPECT_EQ(buttons, 1);
+
+    // A NUL byte typed in the weight: the box holds the whole message.
+    const QString nul = QStringLiteral("35") + QChar(u'\0') + QStringLiteral("00");
+    QTimer::singleShot(0, qApp, [&] {
+        auto* box = qobject_cast<ErrorReportBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        text = box->Text();
+        box->accept();
+    });
+    Form1->editpb->setText(nul);
+    Form1->IAeverButton2Click();
+    EXPECT_EQ(text, QLatin1Char('\'') + nul +
+                        QStringLiteral("' n'est pas une valeur en virgule flottante correcte."));
     DestroyWindows();
 }
 
