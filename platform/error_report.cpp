@@ -95,17 +95,21 @@ ErrorReportBox::ErrorReportBox(const QString& text, QWidget* parent)
     layout->addWidget(buttons);
 
     // The width: the longest line, up to half the screen. The height: the
-    // text laid out at that width, up to what the screen leaves; the view
-    // scrolls the rest.
-    QTextDocument* document = view_->document();
+    // text laid out at that width, as the view lays it out, up to what the
+    // screen leaves; the view scrolls the rest.
+    QTextDocument measure;
+    measure.setDefaultFont(view_->font());
+    measure.setDocumentMargin(view_->document()->documentMargin());
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    measure.setDefaultTextOption(wrapping);
+    measure.setPlainText(text);
     const int frame = 2 * view_->frameWidth();
-    document->setTextWidth(-1);
-    const qreal natural = document->idealWidth();
-    const int width =
-        std::min(static_cast<int>(std::ceil(natural)) + frame + 2, std::max(area.width() / 2, 1));
+    const int width = std::min(static_cast<int>(std::ceil(measure.idealWidth())) + frame + 2,
+                               std::max(area.width() / 2, 1));
     view_->setFixedWidth(width);
-    document->setTextWidth(width - frame);
-    const int wanted = static_cast<int>(std::ceil(document->size().height())) + frame + 2;
+    measure.setTextWidth(width - frame);
+    const int wanted = static_cast<int>(std::ceil(measure.size().height())) + frame + 2;
     const int chrome = layout->contentsMargins().top() + layout->contentsMargins().bottom() +
                        layout->spacing() + buttons->sizeHint().height();
     // The title bar and frame the window manager adds, guessed generously.
