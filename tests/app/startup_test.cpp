@@ -121,9 +121,9 @@ TEST(ErrorReport, RealBoxHasTheTitleTheIconAndTheFinalPeriod) {
 }
 
 // A weight of 250 letters, and one of 20000: the box shows the whole
-// message, closing quote and period included, wrapped inside the long word
-// (nothing runs past the box's right edge), never larger than the screen;
-// what the screen cannot hold scrolls.
+// message, closing quote and period included, half the screen wide and
+// wrapped inside the long word (nothing runs past the box's right edge),
+// never larger than the screen; what the screen cannot hold scrolls.
 TEST(ErrorReport, LongWordsWrapAndTheBoxFitsTheScreen) {
     InitialiseRunTime();
     CreateWindows();
@@ -136,6 +136,7 @@ TEST(ErrorReport, LongWordsWrapAndTheBoxFitsTheScreen) {
             QStringLiteral("' n'est pas une valeur en virgule flottante correcte.");
         QString shown;
         bool fits = false, wraps = false, scrolls = false;
+        int viewWidth = 0;
         QTimer::singleShot(0, qApp, [&] {
             auto* box = qobject_cast<ErrorReportBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
@@ -146,6 +147,7 @@ TEST(ErrorReport, LongWordsWrapAndTheBoxFitsTheScreen) {
             wraps = view->document()->size().height() > 2 * view->fontMetrics().lineSpacing() &&
                     view->document()->idealWidth() <= view->viewport()->width();
             scrolls = view->verticalScrollBar()->maximum() > 0;
+            viewWidth = view->width();
             box->accept();
         });
         Form1->editpb->setText(typed);
@@ -154,6 +156,7 @@ TEST(ErrorReport, LongWordsWrapAndTheBoxFitsTheScreen) {
         EXPECT_TRUE(fits);
         EXPECT_TRUE(wraps);
         EXPECT_EQ(scrolls, letters == 20000);
+        EXPECT_EQ(viewWidth, area.width() / 2) << "a long message takes half the screen's width";
     }
     DestroyWindows();
 }
