@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTranslator>
 
 #include "assessment/core/decimal_separator.h"
 #include "assessment/window/main_window.h"
@@ -38,13 +40,31 @@ MainWindowTexts FiguresOf(const TForm1& form) {
 
 void InitialiseRunTime() { SetProcessDecimalSeparator(ReadRegionalDecimalSeparator()); }
 
+bool LoadQtTranslation() {
+    // One translator for the whole run, installed once.
+    static QTranslator* translator = nullptr;
+    if (translator) return true;
+    auto* loaded = new QTranslator(QCoreApplication::instance());
+    if (!loaded->load(QStringLiteral("qtbase_fr"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete loaded;
+        return false;
+    }
+    QCoreApplication::installTranslator(loaded);
+    translator = loaded;
+    return true;
+}
+
 void CreateWindows() {
+    // Qt's own texts (context menus, the print dialog, the file chooser)
+    // in French like the program's, whatever the session's language.
+    LoadQtTranslation();
     const QString title = QStringLiteral("Kilovue");
     SetApplicationTitle(title);
     // The application name, not the display name: the X11 platform would
     // append a display name to every window caption.
     QApplication::setApplicationName(title);
-    QApplication::setDesktopFileName(QStringLiteral("kilovue"));
+    QApplication::setDesktopFileName(QStringLiteral("org.example.kilovue"));
     RegisterFonts();
 
     Form1 = new TForm1;  // its FormCreate forces "." as the separator

@@ -8,9 +8,15 @@ namespace kilovue {
 // process decimal separator. Runs before the application object exists.
 void InitialiseRunTime();
 
-// Steps 3 to 5, on an existing QApplication: the title "Kilovue", the
-// fonts, the main window Form1 (whose FormCreate forces "."), then the
-// hidden letter window Form2. Does not show anything.
+// Qt's own French translation (qtbase_fr from Qt's translations folder),
+// installed on the application for the rest of the run: the program speaks
+// French whatever the session's language. False when the file is missing,
+// Qt's texts then stay English. Calling again does nothing.
+bool LoadQtTranslation();
+
+// Steps 3 to 5, on an existing QApplication: Qt's French translation, the
+// title "Kilovue", the fonts, the main window Form1 (whose FormCreate
+// forces "."), then the hidden letter window Form2. Shows nothing.
 void CreateWindows();
 
 // Step 7: destroys both windows (letter window first) and clears the

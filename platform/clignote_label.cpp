@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-TClignoteLabel::TClignoteLabel(QWidget* parent) : QLabel(parent) {
-    setTextFormat(Qt::PlainText);
+TClignoteLabel::TClignoteLabel(QWidget* parent) : TLabel(parent) {
+    // A coarse timer may fire up to 5 % early; the period is the rate.
+    timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(rate_);
     connect(&timer_, &QTimer::timeout, this, &TClignoteLabel::Flip);
 }

@@ -5,13 +5,15 @@
 // the timer and shows the label (setVisible(true)), even when it was not
 // blinking. Visible and Enabled behave as for any label: a disabled label
 // is drawn greyed. Visibility here is the label's own flag (isHidden()),
-// whatever its parent's state.
+// whatever its parent's state. The text stands in its cell as any
+// TLabel's.
 
 #include <QColor>
-#include <QLabel>
 #include <QTimer>
 
-class TClignoteLabel : public QLabel {
+#include "platform/label.h"
+
+class TClignoteLabel : public TLabel {
     Q_OBJECT
 
 public:

@@ -1,8 +1,21 @@
 #include "platform/error_report.h"
 
+#include <QApplication>
 #include <QCollator>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <new>
 
@@ -30,20 +43,104 @@ QString WithFinalPeriod(const QString& message) {
     return message;
 }
 
+ErrorReportBox::ErrorReportBox(const QString& text, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      view_(new QTextEdit(this)),
+      ok_(nullptr) {
+    setWindowTitle(ApplicationTitle());
+    setModal(true);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+
+    auto* icon = new QLabel(this);
+    const QIcon critical = style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this);
+    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    icon->setPixmap(critical.pixmap(iconSize, iconSize));
+    icon->setAlignment(Qt::AlignTop);
+    icon->setAccessibleName(QStringLiteral("Erreur"));
+    hasIcon_ = !critical.isNull();
+
+    // A read-only text view that looks like a label: it wraps inside long
+    // words, which a label cannot, and scrolls what the screen cannot hold.
+    view_->setReadOnly(true);
+    view_->setFrameShape(QFrame::NoFrame);
+    view_->setLineWrapMode(QTextEdit::WidgetWidth);
+    view_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    view_->setFocusPolicy(Qt::NoFocus);
+    view_->viewport()->setAutoFillBackground(false);
+    QPalette colours = view_->palette();
+    colours.setColor(QPalette::Base, palette().color(QPalette::Window));
+    view_->setPalette(colours);
+    view_->setAcceptRichText(false);
+    view_->setPlainText(text);
+    view_->setAccessibleName(text);
+
+    auto* buttons = new QDialogButtonBox(Qt::Horizontal, this);
+    ok_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok_->setDefault(true);
+    ok_->setAutoDefault(true);
+    ok_->setAccessibleName(QStringLiteral("OK"));
+    buttons->setCenterButtons(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addWidget(view_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+
+    // The width: the longest line, up to half the screen. The height: the
+    // text laid out at that width, as the view lays it out, up to what the
+    // screen leaves; the view scrolls the rest.
+    QTextDocument measure;
+    measure.setDefaultFont(view_->font());
+    measure.setDocumentMargin(view_->document()->documentMargin());
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    measure.setDefaultTextOption(wrapping);
+    measure.setPlainText(text);
+    const int frame = 2 * view_->frameWidth();
+    const int width = std::min(static_cast<int>(std::ceil(measure.idealWidth())) + frame + 2,
+                               std::max(area.width() / 2, 1));
+    view_->setFixedWidth(width);
+    measure.setTextWidth(width - frame);
+    const int wanted = static_cast<int>(std::ceil(measure.size().height())) + frame + 2;
+    const int chrome = layout->contentsMargins().top() + layout->contentsMargins().bottom() +
+                       layout->spacing() + buttons->sizeHint().height();
+    // The title bar and frame the window manager adds, guessed generously.
+    constexpr int kWindowFrame = 40;
+    view_->setFixedHeight(
+        std::clamp(wanted, 1, std::max(area.height() - chrome - kWindowFrame, 1)));
+    adjustSize();
+    move(area.center() - QPoint(this->width() / 2, height() / 2));
+    ok_->setFocus();
+}
+
+QString ErrorReportBox::Text() const { return view_->toPlainText(); }
+
 void ShowErrorReport(const QString& message) {
     const QString text = WithFinalPeriod(message);
     if (ErrorReportHook()) {
         ErrorReportHook()(text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
+    ErrorReportBox box(text, QApplication::activeWindow());
     box.exec();
 }
 
 void RunHandler(const std::function<void()>& body) {
     try {
         body();
+    } catch (const Error& e) {
+        // The whole message, past any NUL byte the quoted text holds.
+        const std::string& message = e.Message();
+        ShowErrorReport(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
     } catch (const std::bad_alloc&) {
         // The library's own text is English and says nothing to the user.
         ShowErrorReport(QStringLiteral("M\u00e9moire insuffisante"));

@@ -57,6 +57,8 @@ TIAeverButton::TIAeverButton(QWidget* parent)
     (void)installed;
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover, false);
+    // A coarse timer may fire up to 5 % early: the turning keeps its pace.
+    turnTimer_.setTimerType(Qt::PreciseTimer);
     turnTimer_.setInterval(rotatedTime_);
     connect(&turnTimer_, &QTimer::timeout, this, &TIAeverButton::Turn);
     centre_ = QRectF(geometry()).center();

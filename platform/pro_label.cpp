@@ -1,10 +1,7 @@
 #include "platform/pro_label.h"
 
-TProLabel::TProLabel(QWidget* parent) : QLabel(parent) {
-    setTextFormat(Qt::PlainText);
+TProLabel::TProLabel(QWidget* parent) : TLabel(parent) {
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setMargin(0);
-    setIndent(0);
 }
 
 void TProLabel::SetCaption(const QString& caption) {

@@ -1,10 +1,12 @@
 #pragma once
 // A caption (plain text, never markup) in the window's font and colours,
-// left and vertically centred in its box. Accessible name = the caption.
+// left in its box with its text cell centred vertically (a 16-pixel box
+// and a 16-pixel cell: the cell's top at the box's top). Accessible name =
+// the caption.
 
-#include <QLabel>
+#include "platform/label.h"
 
-class TProLabel : public QLabel {
+class TProLabel : public TLabel {
     Q_OBJECT
 
 public:

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/text_cell.h"
+
 namespace {
 
 QPoint Offset(TProLabelEdit::Direction direction, int distance) {
@@ -79,8 +81,13 @@ void TProLabelEdit::SetCaption(const QString& caption) {
 
 QString TProLabelEdit::Text() const { return edit_->text(); }
 
-// QLineEdit::setText reports textChanged only for a different text.
-void TProLabelEdit::SetText(const QString& text) { edit_->setText(text); }
+// QLineEdit::setText reports textChanged only for a different text. It
+// leaves the cursor at the end, so a long text would show its end; a text
+// set by the program shows its start, as a freshly loaded edit box does.
+void TProLabelEdit::SetText(const QString& text) {
+    edit_->setText(text);
+    edit_->setCursorPosition(0);
+}
 
 void TProLabelEdit::SetFocus() { edit_->setFocus(Qt::OtherFocusReason); }
 
@@ -156,13 +163,17 @@ void TProLabelEdit::paintEvent(QPaintEvent*) {
     if (area.isEmpty()) return;
     painter.fillRect(area, labelColor_);
     painter.setClipRect(area);
-    const QRect textBox = area.adjusted(kCaptionIndent, 0, 0, 0);
-    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    // The caption's text cell centred in the caption area, as the designed
+    // window draws it; Qt's own centring would use the font file's
+    // typographic metrics and set the text higher.
+    const kilovue::TextCell cell = kilovue::CellOf(font());
+    const QPoint baseline(kCaptionIndent,
+                          area.top() + (area.height() - cell.Height()) / 2 + cell.ascent);
     const QColor text = isEnabled() ? palette().color(QPalette::WindowText)
                                     : palette().color(QPalette::Disabled, QPalette::WindowText);
     auto draw = [&](QPoint offset, const QColor& colour) {
         painter.setPen(colour);
-        painter.drawText(textBox.translated(offset), flags, caption_);
+        painter.drawText(baseline + offset, caption_);
     };
     switch (shadowStyle_) {
         case ssNone:

@@ -41,6 +41,7 @@ public:
     void SetCaption(const QString& caption);
 
     QString Text() const;
+    // Sets the edit box's text with the cursor at its start.
     void SetText(const QString& text);
     QLineEdit* Edit() const { return edit_; }
     // Puts the keyboard focus into the edit box.

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <cstdint>
 #include <optional>
 
@@ -19,7 +20,9 @@
 #include "platform/gauge.h"
 #include "platform/iaever_button.h"
 #include "platform/image_control.h"
+#include "platform/label.h"
 #include "platform/pro_border.h"
+#include "platform/screen_fit.h"
 #include "resources/resources.h"
 
 TForm1* Form1 = nullptr;
@@ -31,19 +34,16 @@ constexpr int kLabel3X[10] = {56, 104, 152, 200, 248, 296, 344, 392, 440, 480};
 constexpr int kThresholdX[10] = {40, 88, 136, 184, 232, 280, 328, 376, 424, 472};
 constexpr int kThresholdY = 232;
 constexpr int kLabelHeight = 13;
+const QPoint kDesignedPosition(513, 245);
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
-// A label in the window's look: plain text, top-left aligned, opaque in
-// the colour of its palette's Window role.
+// A label in the window's look: plain text, its text cell's top at the
+// label's top, opaque in the colour of its palette's Window role.
 QLabel* MakeLabel(QWidget* parent, const QString& text, QRect rect,
                   const std::optional<QFont>& font = std::nullopt) {
-    auto* label = new QLabel(parent);
+    auto* label = new TLabel(parent);
     if (font) label->setFont(*font);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setMargin(0);
-    label->setIndent(0);
     label->setAutoFillBackground(true);
     label->setText(text);
     label->setAccessibleName(text);
@@ -143,7 +143,7 @@ void TForm1::SetUpWindow() {
         QStringLiteral("Kilovue    :   Calcul du pourcentage de perte de poids chez les enfants."));
     setWindowIcon(QIcon(MainWindowIconPath()));
     setFixedSize(537, 409);
-    move(513, 245);
+    move(kDesignedPosition);  // fitted to the screen when first shown
     setFont(MsSansSerif(11, false));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, FromTColor(kWindowColor));
@@ -221,10 +221,6 @@ void TForm1::BuildCareCaptions() {
     };
     for (const auto& c : care) {
         auto* label = new TClignoteLabel(this);
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setMargin(0);
-        label->setIndent(0);
         label->setFont(MsSansSerif(11, true));
         label->setText(QString::fromUtf8(c.text));
         label->setAccessibleName(label->text());
@@ -312,6 +308,12 @@ void TForm1::BuildUnitChoice() {
         radio->resize(radio->size().expandedTo(radio->sizeHint()));
         SetBackground(radio, windowColor);
         *u.radio = radio;
+        // Only the checked button of the group is a tab stop, whichever way
+        // the focus travels; the arrow keys move between the two.
+        connect(radio, &QRadioButton::toggled, this, [radio](bool checked) {
+            radio->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+        });
+        radio->setFocusPolicy(Qt::ClickFocus);
     }
     RadioButton1->setChecked(true);
 }
@@ -415,6 +417,16 @@ void TForm1::IAeverButton4MouseExit() {
 void TForm1::IAeverButton4Click() {
     kilovue::SetProcessDecimalSeparator(kilovue::SavedDecimalSeparator());
     QCoreApplication::quit();
+}
+
+// The designed place, unless the (scaled) window would stand partly off
+// the screen: then it moves just enough to lie inside.
+void TForm1::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        kilovue::PlaceOnScreen(*this, kDesignedPosition);
+    }
+    QWidget::showEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -13,6 +13,7 @@ class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class QShowEvent;
 class TClignoteLabel;
 class TGauge;
 class TIAeverButton;
@@ -27,8 +28,9 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Controls, back to front. The labels' captions are plain text; the
-    // result labels' accessible names follow the text they show.
+    // Controls, back to front. The labels are TLabel (the text cell's top
+    // at the label's top) and their captions plain text; the result labels'
+    // accessible names follow the text they show.
     TImage* Image1 = nullptr;
     QLabel* Label1 = nullptr;  // "Poids de base :"
     QLabel* Label2 = nullptr;  // "Poids mesuré :"
@@ -79,6 +81,8 @@ protected:
     // Closing the window other than by "Quitter" also ends the program,
     // without restoring the separator.
     void closeEvent(QCloseEvent* event) override;
+    // The first show fits the designed position to the screen.
+    void showEvent(QShowEvent* event) override;
 
 private:
     class ResultReceiver;
@@ -99,6 +103,7 @@ private:
     void ShowCareLevel(int level, unsigned colorBgr);
 
     QPointer<QWidget> letterWindow_;
+    bool placed_ = false;
 };
 
 // The program's main window, created at start-up; nullptr before that.

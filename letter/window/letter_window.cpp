@@ -24,6 +24,7 @@
 #include "platform/pro_border.h"
 #include "platform/pro_label.h"
 #include "platform/pro_label_edit.h"
+#include "platform/screen_fit.h"
 #include "resources/resources.h"
 
 TForm2* Form2 = nullptr;
@@ -31,6 +32,7 @@ TForm2* Form2 = nullptr;
 namespace {
 
 constexpr int kPink = 11031039;  // the window's colour: red 255, green 81, blue 168
+const QPoint kDesignedPosition(439, 255);
 
 const QString kChildNameMissing = QStringLiteral("Renseignez le nom de l'enfant pour imprimer");
 const QString kHeaderMissing = QStringLiteral("Compl\u00e9ter les infos m\u00e9decins avant");
@@ -69,6 +71,7 @@ TIAeverButton* MakeButton(QWidget* parent, const QString& caption, QRect geometr
     auto* button = new TIAeverButton(parent);
     button->setGeometry(geometry);
     button->SetCaption(caption);
+    button->setAccessibleName(caption);
     button->setFont(kilovue::TimesNewRoman(fontPixels));
     button->SetButtonKind(TIAeverButton::bkCutRect);
     button->SetButton3DKind(TIAeverButton::dk3dBorder);
@@ -98,7 +101,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
     colours.setColor(QPalette::WindowText, Qt::black);
     setPalette(colours);
     setFont(kilovue::MsSansSerif(11));
-    move(439, 255);
+    move(kDesignedPosition);  // fitted to the screen when first shown
     resize(kClientWidth, kClientHeight);
     BuildControls();
     FormCreate();
@@ -132,8 +135,10 @@ void TForm2::BuildControls() {
     ProLabelEdit7 =
         MakeField(this, QStringLiteral("Pr\u00e9nom"), {320, 40, 250, 21}, FieldStyle::kChild);
     ProLabelEdit8 = MakeField(this, QStringLiteral("Nom"), {320, 72, 250, 21}, FieldStyle::kChild);
-    ProLabelEdit7->Edit()->setAccessibleName(QStringLiteral("Pr\u00e9nom de l'enfant"));
-    ProLabelEdit8->Edit()->setAccessibleName(QStringLiteral("Nom de l'enfant"));
+    // Named by the caption beside them, like the prescriber's fields; the
+    // description tells the two groups apart.
+    ProLabelEdit7->Edit()->setAccessibleDescription(QStringLiteral("Pr\u00e9nom de l'enfant"));
+    ProLabelEdit8->Edit()->setAccessibleDescription(QStringLiteral("Nom de l'enfant"));
 
     IAeverButton1 = MakeButton(this, QStringLiteral("Enregistrer"), {224, 192, 73, 65}, 13);
     IAeverButton1->SetButtonColor1(kPink);
@@ -257,6 +262,7 @@ void TForm2::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!shownBefore_) {
         shownBefore_ = true;
+        kilovue::PlaceOnScreen(*this, kDesignedPosition);
         ProLabelEdit7->SetFocus();
     }
 }

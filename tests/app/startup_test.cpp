@@ -7,9 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <new>
 
@@ -78,23 +88,120 @@ TEST(ErrorReport, RealBoxHasTheTitleTheIconAndTheFinalPeriod) {
     InitialiseRunTime();
     CreateWindows();
     QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool icon = false;
     int buttons = 0;
     QTimer::singleShot(0, qApp, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<ErrorReportBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = static_cast<int>(box->buttons().size());
-        box->accept();
+        text = box->Text();
+        icon = box->HasErrorIcon();
+        buttons = static_cast<int>(box->findChildren<QPushButton*>().size());
+        QTest::keyClick(box, Qt::Key_Return);
     });
     Form1->editpb->setText(QStringLiteral("abc"));
     Form1->IAeverButton2Click();
     EXPECT_EQ(title, QStringLiteral("Kilovue"));
     EXPECT_EQ(text, QStringLiteral("'abc' n'est pas une valeur en virgule flottante correcte."));
-    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_TRUE(icon);
     EXPECT_EQ(buttons, 1);
+
+    // A NUL byte typed in the weight: the box holds the whole message.
+    const QString nul = QStringLiteral("35") + QChar(u'\0') + QStringLiteral("00");
+    QTimer::singleShot(0, qApp, [&] {
+        auto* box = qobject_cast<ErrorReportBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        text = box->Text();
+        box->accept();
+    });
+    Form1->editpb->setText(nul);
+    Form1->IAeverButton2Click();
+    EXPECT_EQ(text, QLatin1Char('\'') + nul +
+                        QStringLiteral("' n'est pas une valeur en virgule flottante correcte."));
+    DestroyWindows();
+}
+
+// A weight of 250 letters, and one of 20000: the box shows the whole
+// message, closing quote and period included, half the screen wide and
+// wrapped inside the long word (nothing runs past the box's right edge),
+// never larger than the screen; what the screen cannot hold scrolls.
+TEST(ErrorReport, LongWordsWrapAndTheBoxFitsTheScreen) {
+    InitialiseRunTime();
+    CreateWindows();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const int letters : {250, 20000}) {
+        SCOPED_TRACE(letters);
+        const QString typed(letters, QLatin1Char('a'));
+        const QString expected =
+            QLatin1Char('\'') + typed +
+            QStringLiteral("' n'est pas une valeur en virgule flottante correcte.");
+        QString shown;
+        bool fits = false, wraps = false, scrolls = false;
+        int viewWidth = 0;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* box = qobject_cast<ErrorReportBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = box->Text();
+            fits = area.contains(box->frameGeometry());
+            QTextEdit* view = box->TextView();
+            // Wrapped: more lines than paragraphs, none wider than the view.
+            wraps = view->document()->size().height() > 2 * view->fontMetrics().lineSpacing() &&
+                    view->document()->idealWidth() <= view->viewport()->width();
+            scrolls = view->verticalScrollBar()->maximum() > 0;
+            viewWidth = view->width();
+            box->accept();
+        });
+        Form1->editpb->setText(typed);
+        Form1->IAeverButton2Click();
+        EXPECT_EQ(shown, expected);
+        EXPECT_TRUE(fits);
+        EXPECT_TRUE(wraps);
+        EXPECT_EQ(scrolls, letters == 20000);
+        EXPECT_EQ(viewWidth, area.width() / 2) << "a long message takes half the screen's width";
+    }
+    DestroyWindows();
+}
+
+// Qt's own texts are French: the edit boxes' context menu and the print
+// dialog, whatever the session's language (LANG=C here).
+TEST(QtTexts, ContextMenuAndPrintDialogInFrench) {
+    InitialiseRunTime();
+    CreateWindows();
+    ASSERT_TRUE(LoadQtTranslation());
+    // The edit box pops its menu up and returns.
+    Form1->show();
+    QLineEdit* edit = Form1->editpb;
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit, &event);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    QStringList menu;
+    for (QAction* action : popup->actions())
+        menu << action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    popup->close();
+    for (const char* word :
+         {"Annuler", "Rétablir", "Couper", "Copier", "Coller", "Supprimer", "Tout sélectionner"})
+        EXPECT_TRUE(menu.contains(QString::fromUtf8(word)))
+            << word << " in " << menu.join(u'|').toStdString();
+
+    QPrintDialog dialog;
+    dialog.setOption(QAbstractPrintDialog::PrintToFile);
+    QStringList texts;
+    QTimer::singleShot(100, qApp, [&] {
+        texts << dialog.windowTitle();
+        for (QWidget* w : dialog.findChildren<QWidget*>()) {
+            if (auto* label = qobject_cast<QLabel*>(w)) texts << label->text();
+            if (auto* button = qobject_cast<QAbstractButton*>(w)) texts << button->text();
+            if (auto* group = qobject_cast<QGroupBox*>(w)) texts << group->title();
+        }
+        dialog.reject();
+    });
+    dialog.exec();
+    const QString all = texts.join(u'|').remove(QLatin1Char('&'));
+    for (const char* word : {"Imprimer", "Imprimante", "Copies", "Annuler"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(word))) << word << " in " << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("Printer"))) << all.toStdString();
     DestroyWindows();
 }
 

@@ -154,7 +154,7 @@ def run(s, out_dir, page_png):
     time.sleep(0.3)
     s.click(left + 344 + 60, top + 152 + 32)  # "Imprimer"
 
-    dialog = s.find_window("^Print$", timeout=30)
+    dialog = s.find_window("^Imprimer$", timeout=30)  # Qt's dialog, in French
     time.sleep(0.5)
     s.run("xdotool", "windowfocus", "--sync", dialog)
     s.run("xdotool", "key", "Return")

@@ -21,7 +21,34 @@ def main():
         run(session, sys.argv[2] if len(sys.argv) > 2 else None)
     finally:
         session.close()
+    session = Session(sys.argv[1], env={"QT_SCALE_FACTOR": "1.5"})
+    try:
+        dense_screen(session)
+    finally:
+        session.close()
     return verdict()
+
+
+def dense_screen(s):
+    """At 144 dpi (scale 1.5) on a 1280 x 1024 screen the designed place
+    would put 296 pixels of the main window off the right edge: it moves
+    just enough to lie inside, and so does the letter window."""
+    wid = s.find_window(TITLE)
+    left, top, width, height = s.geometry(wid)
+    check(abs(width - 806) <= 1 and abs(height - 614) <= 1,
+          "the window scaled by 1.5, got %r" % ((width, height),))
+    check(left + width <= 1280 and top + height <= 1024 and left >= 0 and top >= 0,
+          "the scaled main window lies inside the screen, got %r" % ((left, top, width, height),))
+    check(1280 - (left + width) <= 2 and abs(top - 245 * 1.5) <= 1,
+          "moved left just enough, its top at the designed place, got %r" % ((left, top),))
+    s.wait_for(lambda shot: shot.pixel(left + 450, top + 607) == WINDOW,
+               what="the scaled window to be drawn")
+    s.click(left + round(460 * 1.5), top + round(332 * 1.5))  # "Impression..."
+    letter = s.find_window("^Impression$")
+    lleft, ltop, lwidth, lheight = s.geometry(letter)
+    check(lleft + lwidth <= 1280 and ltop + lheight <= 1024,
+          "the scaled letter window lies inside the screen, got %r"
+          % ((lleft, ltop, lwidth, lheight),))
 
 
 def run(s, screenshot):

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTest>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,36 @@ TEST_F(ClignoteLabelTest, FirstFlipOnePeriodAfterSwitchingOnThenEveryPeriod) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !label->isHidden(); }, 10 * kPeriod));
     EXPECT_TRUE(QTest::qWaitFor([&] { return label->isHidden(); }, 10 * kPeriod));
     EXPECT_TRUE(label->ClignoteEnabled());
+}
+
+// Records when the label's own visibility flips, from the moment of start.
+class FlipClock : public QObject {
+public:
+    explicit FlipClock(QWidget* label) { label->installEventFilter(this); }
+    void Start() { clock_.start(); }
+    std::vector<qint64> flips;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::HideToParent || event->type() == QEvent::ShowToParent)
+            flips.push_back(clock_.nsecsElapsed() / 1000);  // microseconds
+        return false;
+    }
+
+private:
+    QElapsedTimer clock_;
+};
+
+// A coarse timer may fire up to 5 % early (the first flip 760 ms after
+// switching on at 800 ms); the blink never comes before its period, nor
+// before a whole number of periods from the start.
+TEST_F(ClignoteLabelTest, FlipsNeverComeEarly) {
+    FlipClock flips(label);
+    flips.Start();
+    label->SetClignoteEnabled(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flips.flips.size() >= 3; }, 20 * kPeriod));
+    for (std::size_t i = 0; i < flips.flips.size(); ++i)
+        EXPECT_GE(flips.flips[i], static_cast<qint64>(i + 1) * kPeriod * 1000) << "flip " << i;
 }
 
 TEST_F(ClignoteLabelTest, SwitchingOffStopsAndShows) {

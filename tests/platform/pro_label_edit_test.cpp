@@ -64,7 +64,9 @@ TEST_F(ProLabelEditTest, ChangeOnEveryTextChange) {
     EXPECT_EQ(changes.count(), 1);
     field->SetText(QStringLiteral("Martin"));  // the same text
     EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(field->Edit()->cursorPosition(), 0) << "a text set shows its start";
     field->SetFocus();
+    QTest::keyClick(field->Edit(), Qt::Key_End);
     QTest::keyClicks(field->Edit(), QStringLiteral("ez"));
     EXPECT_EQ(changes.count(), 3);
     QTest::keyClick(field->Edit(), Qt::Key_Backspace);

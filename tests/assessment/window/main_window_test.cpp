@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -232,18 +234,72 @@ TEST_F(MainWindow, WindowedControlsLieAboveTheGraphicOnes) {
     EXPECT_GT(at(f->ClignoteLabel1), at(f->Gauge1));
 }
 
+// The tab chain holds one unit button, the checked one, whichever it is.
 TEST_F(MainWindow, TabOrder) {
-    std::vector<QWidget*> chain;
-    QWidget* w = f->editpb;
-    do {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled()) chain.push_back(w);
-        w = w->nextInFocusChain();
-    } while (w != f->editpb && chain.size() < 40);
+    auto chain = [&] {
+        std::vector<QWidget*> stops;
+        QWidget* w = f->editpb;
+        do {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled()) stops.push_back(w);
+            w = w->nextInFocusChain();
+        } while (w != f->editpb && stops.size() < 40);
+        return stops;
+    };
     const std::vector<QWidget*> expected = {f->editpb,        f->editpa,        f->IAeverButton2,
                                             f->IAeverButton1, f->IAeverButton3, f->IAeverButton4,
-                                            f->RadioButton1,  f->RadioButton2};
-    EXPECT_EQ(chain, expected);
+                                            f->RadioButton1};
+    EXPECT_EQ(chain(), expected);
     EXPECT_EQ(f->StaticText1->focusPolicy(), Qt::NoFocus);
+    f->RadioButton2->setChecked(true);
+    std::vector<QWidget*> kilograms = expected;
+    kilograms.back() = f->RadioButton2;
+    EXPECT_EQ(chain(), kilograms);
+}
+
+// Shift+Tab from the base weight and Tab from "Quitter" both land on the
+// checked unit, never on the other one; Tab from the unit goes on to the
+// base weight.
+TEST_F(MainWindow, TabKeysReachOnlyTheCheckedUnit) {
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    for (QRadioButton* checked : {f->RadioButton1, f->RadioButton2}) {
+        checked->setChecked(true);
+        SCOPED_TRACE(checked->text().toStdString());
+        f->editpb->setFocus();
+        QTest::keyClick(f->editpb, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), checked);
+        f->IAeverButton4->setFocus();
+        QTest::keyClick(f->IAeverButton4, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), checked);
+        QTest::keyClick(checked, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), f->editpb);
+    }
+}
+
+// Shown, the window stands at its designed place when that fits the
+// screen's available area, and inside the area otherwise.
+TEST_F(MainWindow, ShownInsideTheScreen) {
+    const QRect area = f->screen()->availableGeometry();
+    const QRect frame = f->frameGeometry();
+    if (frame.width() <= area.width() && frame.height() <= area.height())
+        EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y();
+    else  // larger than the screen: its corner in the screen's corner
+        EXPECT_EQ(frame.topLeft(), area.topLeft());
+    if (area.contains(QRect(QPoint(513, 245), frame.size()))) {
+        EXPECT_EQ(frame.topLeft(), QPoint(513, 245));
+    }
+}
+
+// A NUL byte typed or pasted in a weight is part of the text the message
+// quotes: the whole message shows, up to its final period.
+TEST_F(MainWindow, NulInAWeightKeepsTheWholeMessage) {
+    f->editpb->setText(QStringLiteral("35") + QChar(u'\0') + QStringLiteral("00"));
+    f->editpa->setText(QStringLiteral("30"));
+    Click(f->IAeverButton2);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0], std::string("'35\0"
+                                       "00' n'est pas une valeur en virgule flottante correcte.",
+                                       59));
 }
 
 TEST_F(MainWindow, EveryControlHasAnAccessibleName) {

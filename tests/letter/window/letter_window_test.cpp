@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -128,6 +129,34 @@ TEST_F(LetterWindow, ControlsAtTheirPlaces) {
     EXPECT_EQ(f.Memo1->TextAreaWidth(), 434);
 }
 
+// A screen reader names each field and button by the caption beside it.
+TEST_F(LetterWindow, EveryFieldAndButtonNamedByItsCaption) {
+    TForm2& f = Create();
+    const std::pair<QWidget*, QString> named[] = {
+        {f.ProLabelEdit1->Edit(), u"Prénom"_s},
+        {f.ProLabelEdit2->Edit(), u"Nom"_s},
+        {f.ProLabelEdit3->Edit(), u"Adresse"_s},
+        {f.ProLabelEdit4->Edit(), u"CP"_s},
+        {f.ProLabelEdit5->Edit(), u"Ville"_s},
+        {f.ProLabelEdit6->Edit(), u"ADELI"_s},
+        {f.ProLabelEdit9->Edit(), u"N° de téléphone"_s},
+        {f.ProLabelEdit7->Edit(), u"Prénom"_s},
+        {f.ProLabelEdit8->Edit(), u"Nom"_s},
+        {f.IAeverButton1, u"Enregistrer"_s},
+        {f.IAeverButton2, u"Imprimer"_s},
+        {f.IAeverButton3, u"Fermer"_s},
+        {f.ProLabel1, u"Infos médecin :"_s},
+        {f.ProLabel2, u"Enfant :"_s},
+    };
+    for (const auto& [widget, name] : named) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->text(QAccessible::Name), name);
+    }
+    EXPECT_EQ(f.ProLabelEdit7->Edit()->accessibleDescription(), u"Prénom de l'enfant"_s);
+    EXPECT_EQ(f.ProLabelEdit8->Edit()->accessibleDescription(), u"Nom de l'enfant"_s);
+}
+
 TEST_F(LetterWindow, TabOrder) {
     TForm2& f = Create();
     f.IAeverButton2->setEnabled(true);
@@ -156,6 +185,14 @@ TEST_F(LetterWindow, StartWithHeaderFileAndChanges) {
                                     u"Paris"_s, u"123456789"_s, QStringLiteral("N\u00b0 01 02")}));
     EXPECT_FALSE(f.IAeverButton1->isEnabled());
     EXPECT_EQ(f.ProLabelEdit7->Text(), QString());
+    // A loaded field shows the start of its text, as a freshly loaded edit
+    // box does, not its end.
+    for (int i = 0; i < 7; ++i) {
+        TProLabelEdit* const fields[] = {f.ProLabelEdit1, f.ProLabelEdit2, f.ProLabelEdit3,
+                                         f.ProLabelEdit4, f.ProLabelEdit5, f.ProLabelEdit6,
+                                         f.ProLabelEdit9};
+        EXPECT_EQ(fields[i]->Edit()->cursorPosition(), 0) << "line " << i + 1;
+    }
 
     // Typing then restoring the text leaves "Enregistrer" enabled.
     Show(f);
