@@ -42,24 +42,22 @@ bool TPrintDialog::Execute() {
     if (QPrinterInfo::defaultPrinter().isNull())
         throw kilovue::Error("Aucune imprimante par défaut sélectionnée");
 
-    // Qt opens a queue that no longer exists without complaint and then
-    // loses the job, so the chosen queue is checked against the system's;
-    // they are listed now, before the user's confirmation starts the job.
-    const QStringList queues = QPrinterInfo::availablePrinterNames();
     TPrinter& printer = Printer();
     TPrintChoices choices = printer.Choices();
-    QPageLayout page = printer.Device().pageLayout();
+    // The dialog edits a printer of its own: the program's may be busy
+    // with a job when the dialog is opened from inside EndDoc.
+    QPrinter edited(QPrinter::HighResolution);
     bool confirmed = false;
     if (ExecuteHook()) {
         confirmed = ExecuteHook()(choices);
     } else {
-        // The dialog edits a printer of its own: the program's may be busy
-        // with a job when the dialog is opened from inside EndDoc.
-        QPrinter edited(QPrinter::HighResolution);
         edited.setPrinterName(choices.PrinterName);
         if (choices.PrintToFile) edited.setOutputFileName(choices.FileName);
         edited.setCopyCount(choices.Copies);
-        edited.setPageLayout(page);
+        edited.setPageLayout(printer.Device().pageLayout());
+        edited.setDuplex(printer.Device().duplex());
+        edited.setCollateCopies(printer.Device().collateCopies());
+        edited.setColorMode(printer.Device().colorMode());
         QPrintDialog dialog(&edited, parent_);
         dialog.setOptions(QAbstractPrintDialog::PrintToFile |
                           QAbstractPrintDialog::PrintCollateCopies |
@@ -68,12 +66,11 @@ bool TPrintDialog::Execute() {
         if (choices.PrintToFile) dialog.installEventFilter(&selectFile);
         confirmed = dialog.exec() == QDialog::Accepted;
         choices = PrintChoicesOf(edited);
-        page = edited.pageLayout();
     }
     if (!confirmed) return false;
     if (printer.Printing()) throw kilovue::Error("Impression en cours");
-    printer.SetChoices(choices, &page);
-    if (!choices.PrintToFile && !queues.contains(printer.Choices().PrinterName))
-        throw kilovue::Error("Imprimante sélectionnée incorrecte");
+    // Every setting the dialog shows goes into the job: the page range and
+    // selection it does not offer, the rest it does.
+    printer.SetChoices(choices, ExecuteHook() ? nullptr : &edited);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "letter/window/letter_printing.h"
 
 #include "letter/core/letter_module.h"
+#include "letter/core/text_file.h"
 #include "platform/print_dialog.h"
 
 namespace kilovue {
@@ -26,7 +27,7 @@ void PrintLetter(TPrintDialog& dialog, const QStringList& lines) {
     }
     canvas.Brush.Color = Qt::black;
     canvas.FrameRect(TRect{frame.left, frame.top, frame.right, frame.bottom});
-    printer.EndDoc();
+    if (const int error = printer.EndDoc()) ThrowIoError(error);
 }
 
 }  // namespace kilovue
