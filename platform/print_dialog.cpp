@@ -12,23 +12,42 @@
 
 namespace {
 
-// Qt's dialog opens on the printer's queue even when the printer prints to
-// a file. Once it is shown (its list then holds the file entry, last), this
-// selects that entry, so that a confirmed print to file is offered again.
-// Without Qt's printer list ("printers") the dialog opens on the queue.
-class SelectPrintToFile : public QObject {
+// Qt's dialog shows its page range group (all pages, a range, the page set)
+// whatever its options say; the letter is one page, and an even page set
+// would print nothing, so the group is kept hidden. Qt's dialog also opens
+// on the printer's queue even when the printer prints to a file: once it is
+// shown (its list then holds the file entry, last), this selects that
+// entry, so that a confirmed print to file is offered again. Without Qt's
+// widgets of those names the dialog shows them as Qt has them.
+class AdjustShownDialog : public QObject {
 public:
-    using QObject::QObject;
+    AdjustShownDialog(QDialog* dialog, bool selectFile) : QObject(dialog), selectFile_(selectFile) {
+        dialog->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            watched->removeEventFilter(this);
-            if (auto* printers = watched->findChild<QComboBox*>(QStringLiteral("printers")))
+        if (event->type() == QEvent::Show && !adjusted_) {
+            adjusted_ = true;
+            range_ = watched->findChild<QWidget*>(QStringLiteral("gbPrintRange"));
+            if (range_) {
+                range_->hide();
+                range_->installEventFilter(this);
+            }
+            if (auto* printers = watched->findChild<QComboBox*>(QStringLiteral("printers"));
+                printers && selectFile_)
                 printers->setCurrentIndex(printers->count() - 1);
+        } else if (event->type() == QEvent::ShowToParent && range_ && watched == range_) {
+            // Qt shows the group again when another printer is chosen.
+            range_->hide();
         }
         return false;
     }
+
+private:
+    bool selectFile_;
+    bool adjusted_ = false;
+    QPointer<QWidget> range_;
 };
 
 }  // namespace
@@ -62,8 +81,7 @@ bool TPrintDialog::Execute() {
         dialog.setOptions(QAbstractPrintDialog::PrintToFile |
                           QAbstractPrintDialog::PrintCollateCopies |
                           QAbstractPrintDialog::PrintShowPageSize);
-        SelectPrintToFile selectFile;
-        if (choices.PrintToFile) dialog.installEventFilter(&selectFile);
+        new AdjustShownDialog(&dialog, choices.PrintToFile);
         confirmed = dialog.exec() == QDialog::Accepted;
         choices = PrintChoicesOf(edited);
     }

@@ -14,6 +14,7 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -557,6 +558,7 @@ TEST_F(PrintLetterTest, RealDialogOffersPrintToFileOnlyAndAnswersAsTheUser) {
         if (c.toFileBefore) Printer().SetChoices({QString(), 1, true, file});
         bool sawDialog = false;
         bool rangeOrSelection = true;
+        bool copiesShown = false;
         bool toFile = false;
         QTimer timer;
         timer.setInterval(10);
@@ -569,12 +571,24 @@ TEST_F(PrintLetterTest, RealDialogOffersPrintToFileOnlyAndAnswersAsTheUser) {
             rangeOrSelection = dialog->testOption(QAbstractPrintDialog::PrintPageRange) ||
                                dialog->testOption(QAbstractPrintDialog::PrintSelection) ||
                                dialog->testOption(QAbstractPrintDialog::PrintCurrentPage);
-            // Nor can the user reach one.
-            for (const char* name : {"printRange", "pagesRadioButton", "printSelection",
-                                     "printCurrentPage", "from", "to", "pagesLineEdit"}) {
-                auto* control = dialog->findChild<QWidget*>(QString::fromLatin1(name));
-                if (control && control->isVisibleTo(dialog)) rangeOrSelection = true;
+            // Nor can the user reach one, with the options open, on either
+            // queue.
+            auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text().contains(u"Options >>"_s)) button->click();
+            for (const QString& queue : {u"kilovue_margins"_s, u"kilovue_pdf"_s}) {
+                if (printers && !c.toFileBefore)
+                    printers->setCurrentIndex(printers->findText(queue));
+                for (const char* name :
+                     {"printAll", "printRange", "pagesRadioButton", "printSelection",
+                      "printCurrentPage", "from", "to", "pagesLineEdit", "pageSetCombo"}) {
+                    auto* control = dialog->findChild<QWidget*>(QString::fromLatin1(name));
+                    if (control && control->isVisibleTo(dialog)) rangeOrSelection = true;
+                }
             }
+            // The copies are there to be chosen.
+            auto* copies = dialog->findChild<QSpinBox*>(u"copies"_s);
+            copiesShown = copies && copies->isVisibleTo(dialog);
             c.confirm ? dialog->accept() : dialog->reject();
         });
         timer.start();
@@ -583,6 +597,7 @@ TEST_F(PrintLetterTest, RealDialogOffersPrintToFileOnlyAndAnswersAsTheUser) {
         EXPECT_EQ(confirmed, c.confirm);
         EXPECT_TRUE(toFile);
         EXPECT_FALSE(rangeOrSelection);
+        EXPECT_TRUE(copiesShown);
         const TPrintChoices now = Printer().Choices();
         EXPECT_EQ(now.PrinterName, u"kilovue_pdf"_s);
         EXPECT_EQ(now.PrintToFile, c.toFileBefore);
