@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QPageSize>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +29,7 @@
 #include "platform/error_report.h"
 #include "platform/fonts.h"
 #include "platform/print_dialog.h"
+#include "platform/print_queue.h"
 #include "platform/printer.h"
 #include "platform/text_cell.h"
 #include "print_server.h"
@@ -760,6 +762,43 @@ TEST_F(PrintLetterTest, FullDiskIsReportedAndLeavesNoCutFile) {
     ASSERT_TRUE(QFile::remove(mountPoint.filePath(u"filler"_s)));
     kilovue::RunHandler([&] { kilovue::PrintLetter(dialog_, kLetter); });
     EXPECT_EQ(PdfLines(file), NonEmptySimplified(kLetter));
+}
+
+// The resolution is the queue's as the print system states it, the job's
+// own Resolution option first; 600 where the queue states none.
+TEST_F(PrintLetterTest, DeviceUnitsAreTheQueuesPixels) {
+    int code = 0;
+    RunProgram(u"lpadmin"_s, {u"-p"_s, u"kilovue_raw"_s, u"-E"_s, u"-v"_s, u"file:/dev/null"_s},
+               &code);
+    ASSERT_EQ(code, 0);
+    const struct {
+        const char* name;
+        QString queue;
+        QStringList jobOptions;  // as Qt's CUPS engine keeps them
+        int resolution;
+    } cases[] = {
+        {"driver_default_300", u"kilovue_pdf"_s, {}, 300},
+        {"driver_default_600", u"kilovue_margins"_s, {}, 600},
+        {"chosen_for_the_job", u"kilovue_pdf"_s, {u"Resolution"_s, u"150dpi"_s}, 150},
+        {"queue_without_a_driver", u"kilovue_raw"_s, {}, 600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetPrinter();
+        QPrinter edited(QPrinter::HighResolution);
+        edited.setPrinterName(c.queue);
+        edited.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
+                                          c.jobOptions);
+        Printer().SetChoices({c.queue, 1, false, QString()}, &edited);
+        EXPECT_EQ(Printer().Resolution(), c.resolution);
+        EXPECT_EQ(Printer().Device().resolution(), c.resolution);
+    }
+    RunProgram(u"lpadmin"_s, {u"-x"_s, u"kilovue_raw"_s});
+    // The option's spellings.
+    EXPECT_EQ(kilovue::ParseResolution(u"600dpi"_s), 600);
+    EXPECT_EQ(kilovue::ParseResolution(u"300x600dpi"_s), 300);
+    EXPECT_EQ(kilovue::ParseResolution(u"118dpcm"_s), 300);
+    EXPECT_EQ(kilovue::ParseResolution(u"draft"_s), 0);
 }
 
 }  // namespace
