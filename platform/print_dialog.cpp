@@ -5,6 +5,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <optional>
 #include <utility>
 
 #include "base/error.h"
@@ -64,30 +65,32 @@ bool TPrintDialog::Execute() {
     TPrintChoices choices = printer.Choices();
     // The dialog edits a printer of its own: the program's may be busy
     // with a job when the dialog is opened from inside EndDoc.
-    QPrinter edited(QPrinter::HighResolution);
+    // Made only for the dialog: a printer reads its queue's driver.
+    std::optional<QPrinter> edited;
     bool confirmed = false;
     if (ExecuteHook()) {
         confirmed = ExecuteHook()(choices);
     } else {
-        edited.setPrinterName(choices.PrinterName);
-        if (choices.PrintToFile) edited.setOutputFileName(choices.FileName);
-        edited.setCopyCount(choices.Copies);
-        edited.setPageLayout(printer.Device().pageLayout());
-        edited.setDuplex(printer.Device().duplex());
-        edited.setCollateCopies(printer.Device().collateCopies());
-        edited.setColorMode(printer.Device().colorMode());
-        QPrintDialog dialog(&edited, parent_);
+        edited.emplace(QPrinter::HighResolution);
+        edited->setPrinterName(choices.PrinterName);
+        if (choices.PrintToFile) edited->setOutputFileName(choices.FileName);
+        edited->setCopyCount(choices.Copies);
+        edited->setPageLayout(printer.Device().pageLayout());
+        edited->setDuplex(printer.Device().duplex());
+        edited->setCollateCopies(printer.Device().collateCopies());
+        edited->setColorMode(printer.Device().colorMode());
+        QPrintDialog dialog(&*edited, parent_);
         dialog.setOptions(QAbstractPrintDialog::PrintToFile |
                           QAbstractPrintDialog::PrintCollateCopies |
                           QAbstractPrintDialog::PrintShowPageSize);
         new AdjustShownDialog(&dialog, choices.PrintToFile);
         confirmed = dialog.exec() == QDialog::Accepted;
-        choices = PrintChoicesOf(edited);
+        choices = PrintChoicesOf(*edited);
     }
     if (!confirmed) return false;
     if (printer.Printing()) throw kilovue::Error("Impression en cours");
     // Every setting the dialog shows goes into the job: the page range and
     // selection it does not offer, the rest it does.
-    printer.SetChoices(choices, ExecuteHook() ? nullptr : &edited);
+    printer.SetChoices(choices, edited ? &*edited : nullptr);
     return true;
 }

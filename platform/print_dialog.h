@@ -22,9 +22,9 @@ public:
     // Throws kilovue::Error "Aucune imprimante par défaut sélectionnée"
     // before showing anything when the system has no default printer, and
     // "Impression en cours" on confirmation while a job of the program is
-    // under way (the job and the printer are left alone). Whether the
-    // chosen queue can take the letter is checked when the job starts
-    // (TPrinter::BeginDoc), not here.
+    // under way (the job and the printer are left alone). The print system
+    // is asked about the chosen queue on confirmation; a queue that cannot
+    // take the letter is reported when the job starts (TPrinter::BeginDoc).
     bool Execute();
 
     // Stands in for the dialog: receives the choices the dialog would open

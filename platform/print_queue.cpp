@@ -5,23 +5,34 @@
 #include <QByteArray>
 #include <QRegularExpression>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 
 namespace kilovue {
 namespace {
 
-struct DestFree {
-    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+struct IppFree {
+    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
 };
-using Dest = std::unique_ptr<cups_dest_t, DestFree>;
+using Ipp = std::unique_ptr<ipp_t, IppFree>;
 
-struct DestInfoFree {
-    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
-};
-
-Dest NamedDest(const QString& queue) {
+// The queue's attributes of those names, straight from the scheduler: one
+// small request (cupsCopyDestInfo would fetch every attribute, ten times
+// slower). Null when the print system cannot answer or has no such queue.
+Ipp PrinterAttributes(const QString& queue, std::initializer_list<const char*> names) {
     if (queue.isEmpty()) return nullptr;
-    return Dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), nullptr));
+    char uri[HTTP_MAX_URI];
+    if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                         "/printers/%s", queue.toUtf8().constData()) != HTTP_URI_STATUS_OK)
+        return nullptr;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(names.size()), nullptr, names.begin());
+    Ipp response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+        return nullptr;
+    return response;
 }
 
 int ResolutionOption(const QStringList& options) {
@@ -47,34 +58,27 @@ int ParseResolution(const QString& value) {
     return figure;
 }
 
-int QueueResolution(const QString& queue, const QStringList& jobOptions) {
-    if (const int dpi = ResolutionOption(jobOptions); dpi > 0) return dpi;
-    const Dest dest = NamedDest(queue);
-    if (!dest) return 0;
-    QStringList defaults;
-    for (int at = 0; at < dest->num_options; ++at)
-        defaults << QString::fromUtf8(dest->options[at].name)
-                 << QString::fromUtf8(dest->options[at].value);
-    if (const int dpi = ResolutionOption(defaults); dpi > 0) return dpi;
-    const std::unique_ptr<cups_dinfo_t, DestInfoFree> info(
-        cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
-    if (!info) return 0;
+QueueState AskQueue(const QString& queue, const QStringList& jobOptions) {
+    QueueState state;
+    const Ipp attributes =
+        PrinterAttributes(queue, {"printer-is-accepting-jobs", "printer-resolution-default"});
+    if (!attributes) return state;
+    ipp_attribute_t* accepting =
+        ippFindAttribute(attributes.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    state.takesJobs = accepting && ippGetBoolean(accepting, 0);
+    state.resolution = ResolutionOption(jobOptions);
     ipp_attribute_t* resolution =
-        cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "printer-resolution");
-    if (!resolution || ippGetValueTag(resolution) != IPP_TAG_RESOLUTION) return 0;
-    int vertical = 0;
-    ipp_res_t units = IPP_RES_PER_INCH;
-    const int horizontal = ippGetResolution(resolution, 0, &vertical, &units);
-    if (horizontal <= 0) return 0;
-    return units == IPP_RES_PER_CM ? static_cast<int>(std::lround(horizontal * 2.54)) : horizontal;
-}
-
-bool QueueTakesJobs(const QString& queue) {
-    const Dest dest = NamedDest(queue);
-    if (!dest) return false;
-    const char* accepting =
-        cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-    return accepting && QByteArray(accepting) == "true";
+        ippFindAttribute(attributes.get(), "printer-resolution-default", IPP_TAG_RESOLUTION);
+    if (state.resolution <= 0 && resolution) {
+        int vertical = 0;
+        ipp_res_t units = IPP_RES_PER_INCH;
+        const int horizontal = ippGetResolution(resolution, 0, &vertical, &units);
+        if (horizontal > 0)
+            state.resolution = units == IPP_RES_PER_CM
+                                   ? static_cast<int>(std::lround(horizontal * 2.54))
+                                   : horizontal;
+    }
+    return state;
 }
 
 bool LastPrintRequestSucceeded() { return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE; }

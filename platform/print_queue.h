@@ -9,16 +9,19 @@
 
 namespace kilovue {
 
-// The resolution the queue prints at, in dots per inch, from the first of:
-// the Resolution or printer-resolution option in jobOptions (the job's own
-// options, as name, value, name, value...), the same options among the
-// queue's defaults, the queue's printer-resolution-default (which CUPS takes
-// from its driver's DefaultResolution). 0 when the queue states none or the
-// print system cannot be asked.
-int QueueResolution(const QString& queue, const QStringList& jobOptions = {});
-
-// True when the print system has the queue and the queue accepts jobs.
-bool QueueTakesJobs(const QString& queue);
+// What the print system says of a queue now, in one request.
+struct QueueState {
+    // The print system has the queue and the queue accepts jobs.
+    bool takesJobs = false;
+    // The resolution the queue prints at, in dots per inch: the Resolution
+    // or printer-resolution option in jobOptions (the job's own options, as
+    // name, value, name, value...), else the queue's
+    // printer-resolution-default (which CUPS takes from its driver's
+    // DefaultResolution); 0 when the queue states none or the print system
+    // cannot be asked.
+    int resolution = 0;
+};
+QueueState AskQueue(const QString& queue, const QStringList& jobOptions = {});
 
 // True when the last request this thread made to the print system
 // succeeded: Qt hands a finished job to CUPS without looking at the answer.

@@ -14,6 +14,7 @@
 #include <QPrintEngine>
 #include <QPrinter>
 #include <cerrno>
+#include <map>
 
 #include "base/error.h"
 #include "platform/fonts.h"
@@ -65,10 +66,15 @@ void TPrinterCanvas::Begin(QPainter* painter, int pageWidth, int pageHeight) {
     painter_->setFont(PrinterFont());
     painter_->setPen(QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText));
     painter_->setBackgroundMode(Qt::TransparentMode);
-    // The font stays for the whole document: its cell is taken once.
-    const kilovue::TextCell cell = kilovue::CellOf(PrinterFont(), painter_->device());
-    lineHeight_ = cell.Height();
-    ascent_ = cell.ascent;
+    // The font is the same for every document of the run: its cell is taken
+    // once for each resolution.
+    static std::map<int, kilovue::TextCell> cells;
+    const int resolution = painter_->device()->logicalDpiY();
+    auto cell = cells.find(resolution);
+    if (cell == cells.end())
+        cell = cells.emplace(resolution, kilovue::CellOf(PrinterFont(), painter_->device())).first;
+    lineHeight_ = cell->second.Height();
+    ascent_ = cell->second.ascent;
     painter_->setClipRect(QRect(0, 0, pageWidth_, pageHeight_));
 }
 
@@ -113,9 +119,13 @@ int TPrinter::Resolution() const { return device_->resolution(); }
 
 void TPrinter::TakeQueueGeometry() {
     int resolution = 0;
-    if (device_->outputFormat() == QPrinter::NativeFormat)
-        resolution = kilovue::QueueResolution(
+    queueTakesJobs_ = false;
+    if (device_->outputFormat() == QPrinter::NativeFormat) {
+        const kilovue::QueueState queue = kilovue::AskQueue(
             queue_, device_->printEngine()->property(kCupsOptions).toStringList());
+        queueTakesJobs_ = queue.takesJobs;
+        resolution = queue.resolution;
+    }
     // A queue that states no resolution, and a file, which has no printer.
     if (resolution <= 0) resolution = kFallbackResolution;
     if (device_->resolution() != resolution) device_->setResolution(resolution);
@@ -129,8 +139,10 @@ void TPrinter::BeginDoc() {
     const bool toFile = !fileName_.isEmpty();
     // Qt would open a queue that is gone, or that the print system cannot
     // take jobs for, and lose the job without a word; a queue Qt did not
-    // switch to (it keeps the last valid one) is the same.
-    if (!toFile && (device_->printerName() != queue_ || !kilovue::QueueTakesJobs(queue_)))
+    // switch to (it keeps the last valid one) is the same. The print system
+    // was asked when the queue was chosen (the dialog's confirmation); its
+    // answer to the job itself is looked at in EndDoc.
+    if (!toFile && (device_->printerName() != queue_ || !queueTakesJobs_))
         throw kilovue::Error("Imprimante sélectionnée incorrecte");
     device_->setDocName(QString());
     if (toFile) {
@@ -166,10 +178,9 @@ int TPrinter::EndDoc() {
     if (!Printing()) return 0;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     const bool toFile = !fileName_.isEmpty();
-    // Asked again right before the handover, which also leaves this
-    // thread's last print request a fresh one.
-    if (!toFile) kilovue::QueueTakesJobs(queue_);
-    // Ending the painter writes the page and submits the job.
+    // Ending the painter writes the page and submits the job (Qt's CUPS
+    // engine hands it over with cupsPrintFile, whose answer is this
+    // thread's last print request).
     painter_->end();
     painter_.reset();
     canvas_.Begin(nullptr, 0, 0);

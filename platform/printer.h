@@ -95,9 +95,10 @@ public:
     // Starts a job with an empty document name and begins its page.
     // Throws kilovue::Error "Impression en cours" while a job of the
     // program is under way (which is left alone), and "Imprimante
-    // sélectionnée incorrecte" when the printer cannot be opened: the
-    // queue is gone, the print system cannot be reached or the queue
-    // rejects jobs, or the chosen file cannot be created.
+    // sélectionnée incorrecte" when the printer cannot be opened: when it
+    // was last chosen (SetChoices), the queue was gone, the print system
+    // could not be reached or the queue rejected jobs; or the chosen file
+    // cannot be created.
     void BeginDoc();
     // Ends the page and the job and hands it to the print system, or
     // writes the chosen file. Input already waiting is dispatched first,
@@ -125,16 +126,18 @@ public:
     QPrinter& Device() { return *device_; }
 
 private:
-    // The queue's resolution and printable area on the device.
+    // Asks the print system about the queue; takes its resolution and
+    // printable area on the device.
     void TakeQueueGeometry();
     // Writes the PDF made in memory to the chosen file; 0 or errno.
     int WriteFile();
 
     std::unique_ptr<QPrinter> device_;
-    QString queue_;     // the last queue chosen, kept while printing to a file
-    QString fileName_;  // the chosen file; Qt writes into memory_ meanwhile
-    int memory_ = -1;   // the PDF of the page under way when printing to a file
-    int file_ = -1;     // the chosen file, opened by BeginDoc
+    QString queue_;                // the last queue chosen, kept while printing to a file
+    bool queueTakesJobs_ = false;  // as the print system last said
+    QString fileName_;             // the chosen file; Qt writes into memory_ meanwhile
+    int memory_ = -1;              // the PDF of the page under way when printing to a file
+    int file_ = -1;                // the chosen file, opened by BeginDoc
     std::unique_ptr<QPainter> painter_;
     TPrinterCanvas canvas_;
 };
