@@ -65,7 +65,8 @@ void QTextDocumentPrint(benchmark::State& state) {
     const QString text = Letter(static_cast<int>(state.range(0))).join(u'\n');
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(QString::fromUtf8(kQueue));
-    printer.setResolution(TPrinter::kResolution);
+    // The resolution the program prints the letter at on this queue.
+    printer.setResolution(Printer().Resolution());
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();

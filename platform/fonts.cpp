@@ -60,6 +60,10 @@ QFont PrintingFont() {
     QFont font;
     font.setFamilies(SansFamilies());
     font.setPointSize(8);
+    // The letter is printed glyph by glyph: no ligature ("fin" stays three
+    // letters, in ink and in the PDF's text) and no kerning.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    font.setKerning(false);
     return font;
 }
 

@@ -18,7 +18,8 @@ QFont Tahoma(int pixelHeight, bool bold = false);
 QFont TimesNewRoman(int pixelHeight, bool bold = false);
 
 // The printer's text font: the "MS Sans Serif" substitute at 8 points,
-// scalable to the printer's resolution.
+// scalable to the printer's resolution, drawn unshaped (no ligatures, no
+// kerning).
 QFont PrintingFont();
 
 }  // namespace kilovue

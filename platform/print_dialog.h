@@ -1,10 +1,11 @@
 #pragma once
 // TPrintDialog: the system's modal print dialog, offering the print queues
-// and printing to a PDF file, the number of copies and the paper; neither a
-// page range nor a selection. It works on the program-wide Printer(): it
-// opens with the printer's current choices, so the choices of the last
-// confirmation are offered again, and confirming makes the new ones the
-// printer's.
+// and printing to a PDF file, the number of copies, collation, order,
+// two-sided printing, colour, the paper and the queue's own options; neither
+// a page range nor a selection. Every setting it shows goes into the job.
+// It works on the program-wide Printer(): it opens with the printer's
+// current choices, so the choices of the last confirmation are offered
+// again, and confirming makes the new ones the printer's.
 
 #include <QPointer>
 #include <QWidget>
@@ -21,9 +22,9 @@ public:
     // Throws kilovue::Error "Aucune imprimante par défaut sélectionnée"
     // before showing anything when the system has no default printer, and
     // "Impression en cours" on confirmation while a job of the program is
-    // under way (the job and the printer are left alone), and "Imprimante
-    // sélectionnée incorrecte" on confirmation of a queue the system no
-    // longer has.
+    // under way (the job and the printer are left alone). The print system
+    // is asked about the chosen queue on confirmation; a queue that cannot
+    // take the letter is reported when the job starts (TPrinter::BeginDoc).
     bool Execute();
 
     // Stands in for the dialog: receives the choices the dialog would open

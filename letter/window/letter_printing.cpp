@@ -1,6 +1,7 @@
 #include "letter/window/letter_printing.h"
 
 #include "letter/core/letter_module.h"
+#include "letter/core/text_file.h"
 #include "platform/print_dialog.h"
 
 namespace kilovue {
@@ -31,7 +32,7 @@ void PrintLetter(TPrintDialog& dialog, qsizetype count,
     }
     canvas.Brush.Color = Qt::black;
     canvas.FrameRect(frame);
-    printer.EndDoc();
+    if (const int error = printer.EndDoc()) ThrowIoError(error);
 }
 
 }  // namespace kilovue

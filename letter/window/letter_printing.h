@@ -16,7 +16,9 @@ namespace kilovue {
 // the letter module's PageFrame over them (200 device units
 // inside each edge of the printable area, kept after the letter). Lines below the printable area
 // are lost. Cancelling prints nothing and says nothing. Failures are thrown as kilovue::Error (see
-// TPrintDialog::Execute and TPrinter::BeginDoc).
+// TPrintDialog::Execute, TPrinter::BeginDoc and EndDoc); a file that cannot
+// be written whole gives the I/O error's message ("Erreur E/S 112" for a
+// full disk) and is not left behind.
 void PrintLetter(TPrintDialog& dialog, const QStringList& lines);
 
 // The same with line i taken from line(i), 0 <= i < count, and only for

@@ -8,10 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFontMetrics>
+#include <QPageSize>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
@@ -20,9 +26,12 @@
 
 #include "base/error.h"
 #include "letter/core/letter_module.h"
+#include "platform/error_report.h"
 #include "platform/fonts.h"
 #include "platform/print_dialog.h"
+#include "platform/print_queue.h"
 #include "platform/printer.h"
+#include "platform/text_cell.h"
 #include "print_server.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -60,7 +69,7 @@ const QStringList kLetter = {
     QString(),
     QString(),
     u"Cher confrère,"_s,
-    u"je vous adresse cet enfant pour une perte de poids."_s,
+    u"je vous adresse cet enfant afin de comprendre sa perte de poids."_s,
     QString(),
     QString(),
     u"Poids de base : 3500 g."_s,
@@ -90,14 +99,14 @@ struct Raster {
     bool operator==(const Raster&) const = default;
 };
 
-// The first page at the printer's resolution, grey, without anti-aliasing.
-Raster Rasterize(const QString& pdf) {
+// The first page at resolution dots per inch, grey, without anti-aliasing.
+Raster Rasterize(const QString& pdf, int resolution) {
     QTemporaryDir dir;
     const QString prefix = dir.filePath(u"page"_s);
     int code = 0;
     RunProgram(u"pdftoppm"_s,
-               {u"-r"_s, QString::number(TPrinter::kResolution), u"-gray"_s, u"-aa"_s, u"no"_s,
-                u"-aaVector"_s, u"no"_s, u"-singlefile"_s, pdf, prefix},
+               {u"-r"_s, QString::number(resolution), u"-gray"_s, u"-aa"_s, u"no"_s, u"-aaVector"_s,
+                u"no"_s, u"-singlefile"_s, pdf, prefix},
                &code);
     Raster raster;
     QFile file(prefix + u".pgm"_s);
@@ -140,27 +149,52 @@ int PdfPages(const QString& pdf) {
     return -1;
 }
 
-// Where the printed page lies on the paper, in device units.
+enum class Destination { Queue, File };
+
+// Where a letter goes, and what its queue declares there: its resolution and
+// its printable area's distance from each edge of the A4 sheet.
+struct Target {
+    const char* name;
+    Destination destination;
+    const char16_t* queue;  // null: the queue stays the printer's
+    int resolution;         // dots per inch
+    double marginPt;        // points
+};
+// tools/private-cupsd's two queues, and a file, which has no printer.
+const Target kFullSheet{"full_sheet_300dpi", Destination::Queue, u"kilovue_pdf", 300, 0};
+const Target kMargins{"margins_12pt_600dpi", Destination::Queue, u"kilovue_margins", 600, 12};
+const Target kFile{"file_600dpi", Destination::File, nullptr, 600, 0};
+const Target kTargets[] = {kFullSheet, kMargins, kFile};
+
+// Where the printed page lies on the sheet, in device units.
 struct Geometry {
-    double originX = 0;  // the printable area's top-left corner on the paper
+    double originX = 0;  // the printable area's top-left corner on the sheet
     double originY = 0;
     int pageWidth = 0;
     int pageHeight = 0;
-    int lineHeight = 0;
+    int lineHeight = 0;  // the character cell
     int ascent = 0;
     int capHeight = 0;
 };
 
-Geometry PrinterGeometry() {
+// The page of the printer as the target's queue declares it, after checking
+// that the printer's resolution and printable area are the queue's.
+Geometry PrinterGeometry(const Target& target) {
     TPrinter& printer = Printer();
-    const QRectF page = printer.Device().pageRect(QPrinter::DevicePixel);
-    const QFontMetrics metrics(kilovue::PrintingFont(), &printer.Device());
-    return Geometry{page.x(),
-                    page.y(),
+    EXPECT_EQ(printer.Resolution(), target.resolution);
+    const double origin = target.marginPt * target.resolution / 72.0;
+    const QSizeF sheet = QPageSize(QPageSize::A4).size(QPageSize::Point);
+    const double perPoint = target.resolution / 72.0;
+    EXPECT_NEAR(printer.PageWidth(), (sheet.width() - 2 * target.marginPt) * perPoint, 1.0);
+    EXPECT_NEAR(printer.PageHeight(), (sheet.height() - 2 * target.marginPt) * perPoint, 1.0);
+    const kilovue::TextCell cell = kilovue::CellOf(kilovue::PrintingFont(), &printer.Device());
+    const QFontMetrics metrics(QFont(kilovue::PrintingFont(), &printer.Device()));
+    return Geometry{origin,
+                    origin,
                     printer.PageWidth(),
                     printer.PageHeight(),
-                    metrics.height(),
-                    metrics.ascent(),
+                    cell.Height(),
+                    cell.ascent,
                     static_cast<int>(metrics.capHeight())};
 }
 
@@ -243,8 +277,6 @@ int FirstInkColumn(const Raster& raster, const Geometry& g, int top, int bottom)
     return -1;
 }
 
-enum class Destination { Queue, File };
-
 class PrintLetterTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -262,11 +294,13 @@ protected:
     }
     std::optional<kilovue::ScopedHook<bool(TPrintChoices&)>> dialogHook_;
 
-    // Prints lines as a user confirming the dialog with the given output;
-    // returns the PDF that results, or an empty text.
-    QString Print(const QStringList& lines, Destination destination) {
+    // Prints lines as a user confirming the dialog with the target's
+    // output; returns the PDF that results, or an empty text.
+    QString Print(const QStringList& lines, const Target& target) {
+        const Destination destination = target.destination;
         const QString file = files_.filePath(u"letter-%1.pdf"_s.arg(++printed_));
         Answer([&](TPrintChoices& choices) {
+            if (target.queue) choices.PrinterName = QString::fromUtf16(target.queue);
             choices.PrintToFile = destination == Destination::File;
             choices.FileName = destination == Destination::File ? file : QString();
             return true;
@@ -283,14 +317,17 @@ protected:
 };
 
 TEST_F(PrintLetterTest, OnePageWithTheLinesInOrderInsideTheFrame) {
-    for (Destination destination : {Destination::Queue, Destination::File}) {
-        SCOPED_TRACE(destination == Destination::Queue ? "queue" : "file");
-        const QString pdf = Print(kLetter, destination);
+    for (const Target& target : kTargets) {
+        SCOPED_TRACE(target.name);
+        const QString pdf = Print(kLetter, target);
         ASSERT_FALSE(pdf.isEmpty()) << "no PDF";
-        const Geometry geometry = PrinterGeometry();
+        const Geometry geometry = PrinterGeometry(target);
         EXPECT_EQ(PdfPages(pdf), 1);
-        EXPECT_EQ(PdfLines(pdf), NonEmptySimplified(kLetter));
-        ExpectFrame(Rasterize(pdf), geometry);
+        // Glyph by glyph: "afin" is four letters, not a ligature.
+        const QStringList text = PdfLines(pdf);
+        EXPECT_EQ(text, NonEmptySimplified(kLetter));
+        EXPECT_TRUE(text.join(u' ').contains(u"afin de"_s));
+        ExpectFrame(Rasterize(pdf, target.resolution), geometry);
         EXPECT_EQ(kilovue::Imprime().PageFrame.Left, 200);
         EXPECT_EQ(kilovue::Imprime().PageFrame.Top, 200);
         EXPECT_EQ(kilovue::Imprime().PageFrame.Right, geometry.pageWidth - 200);
@@ -298,13 +335,13 @@ TEST_F(PrintLetterTest, OnePageWithTheLinesInOrderInsideTheFrame) {
     }
 }
 
-TEST_F(PrintLetterTest, LinesStartAtTheFrameCornerOneTextHeightApart) {
-    for (Destination destination : {Destination::Queue, Destination::File}) {
-        SCOPED_TRACE(destination == Destination::Queue ? "queue" : "file");
-        const QString pdf = Print(kCapitals, destination);
+TEST_F(PrintLetterTest, LinesStartAtTheFrameCornerOneCellHeightApart) {
+    for (const Target& target : kTargets) {
+        SCOPED_TRACE(target.name);
+        const QString pdf = Print(kCapitals, target);
         ASSERT_FALSE(pdf.isEmpty()) << "no PDF";
-        const Geometry g = PrinterGeometry();
-        const Raster raster = Rasterize(pdf);
+        const Geometry g = PrinterGeometry(target);
+        const Raster raster = Rasterize(pdf, target.resolution);
         ASSERT_GT(raster.width, 0);
         const std::vector<std::pair<int, int>> bands = InkBands(raster, g);
         const std::vector<int> lineOf = {0, 1, 3, 6};  // the non-empty lines
@@ -316,6 +353,8 @@ TEST_F(PrintLetterTest, LinesStartAtTheFrameCornerOneTextHeightApart) {
             const double cellTop = firstCellTop + lineOf[band] * g.lineHeight;
             EXPECT_NEAR(bands[band].first, cellTop + g.ascent - g.capHeight, 2.0);
             EXPECT_LT(bands[band].second, cellTop + g.ascent + 2);
+            // The pitch is the cell: same ink, whole cells apart.
+            EXPECT_NEAR(bands[band].first - bands[0].first, lineOf[band] * g.lineHeight, 1.0);
         }
         // The first capital's stem touches the frame's left edge, less
         // its left side bearing.
@@ -325,24 +364,53 @@ TEST_F(PrintLetterTest, LinesStartAtTheFrameCornerOneTextHeightApart) {
     }
 }
 
+// The cell's ascent leaves room above the accents: the first line's ink
+// starts below the frame's top row. (Tahoma's È and Ô rise above its own
+// Windows ascent, so they are left out.)
+TEST_F(PrintLetterTest, AccentsOfTheFirstLineStayBelowTheFrame) {
+    for (const Target& target : kTargets) {
+        SCOPED_TRACE(target.name);
+        const QString pdf = Print({u"Dr. Élodie Hélène Lefèvre"_s}, target);
+        ASSERT_FALSE(pdf.isEmpty()) << "no PDF";
+        const Geometry g = PrinterGeometry(target);
+        const Raster raster = Rasterize(pdf, target.resolution);
+        ASSERT_GT(raster.width, 0);
+        const int topRow = static_cast<int>(g.originY) + 200;
+        const int x0 = static_cast<int>(g.originX) + 201;
+        const int x1 = static_cast<int>(g.originX + g.pageWidth) - 201;
+        std::vector<int> inkRows;
+        for (int y = std::max(0, topRow - g.lineHeight); y < topRow + g.lineHeight; ++y) {
+            if (y == topRow) continue;  // the frame's row
+            for (int x = x0; x < x1; ++x) {
+                if (raster.Dark(x, y)) {
+                    inkRows.push_back(y);
+                    break;
+                }
+            }
+        }
+        ASSERT_FALSE(inkRows.empty()) << "no ink in the first line";
+        EXPECT_GT(inkRows.front(), topRow) << "ink above the frame's top row";
+    }
+}
+
 TEST_F(PrintLetterTest, TwoLettersInARunLookTheSame) {
-    const QString first = Print(kLetter, Destination::Queue);
-    const QString second = Print(kLetter, Destination::Queue);
+    const QString first = Print(kLetter, kFullSheet);
+    const QString second = Print(kLetter, kFullSheet);
     ASSERT_FALSE(first.isEmpty());
     ASSERT_FALSE(second.isEmpty());
     ASSERT_NE(first, second);
-    const Raster a = Rasterize(first);
+    const Raster a = Rasterize(first, kFullSheet.resolution);
     ASSERT_GT(a.width, 0);
-    EXPECT_TRUE(a == Rasterize(second));
+    EXPECT_TRUE(a == Rasterize(second, kFullSheet.resolution));
 }
 
 TEST_F(PrintLetterTest, LongLetterLosesItsLastLinesAndStaysOnOnePage) {
     QStringList lines;
     for (int line = 0; line < 150; ++line) lines << u"LIGNE %1"_s.arg(line, 3, 10, QChar(u'0'));
-    const QString pdf = Print(lines, Destination::File);
+    const QString pdf = Print(lines, kFile);
     ASSERT_FALSE(pdf.isEmpty());
     EXPECT_EQ(PdfPages(pdf), 1);
-    const Geometry g = PrinterGeometry();
+    const Geometry g = PrinterGeometry(kFile);
     const int whole = (g.pageHeight - 200) / g.lineHeight;  // lines entirely on the page
     ASSERT_LT(whole, lines.size());
     const QStringList text = PdfLines(pdf);
@@ -353,7 +421,7 @@ TEST_F(PrintLetterTest, LongLetterLosesItsLastLinesAndStaysOnOnePage) {
 }
 
 TEST_F(PrintLetterTest, CancelPrintsNothingChangesNothingAndPrintingWorksAtOnce) {
-    ASSERT_FALSE(Print(kLetter, Destination::Queue).isEmpty());
+    ASSERT_FALSE(Print(kLetter, kFullSheet).isEmpty());
     const TPrintChoices chosen = Printer().Choices();
     const TRect frame = kilovue::Imprime().PageFrame;
     const int lastJob = server->LastJob();
@@ -375,7 +443,7 @@ TEST_F(PrintLetterTest, CancelPrintsNothingChangesNothingAndPrintingWorksAtOnce)
     EXPECT_EQ(kilovue::Imprime().PageFrame.Bottom, frame.Bottom);
     // Job numbers follow one another: the next letter's job is the one
     // right after the last, so the cancelled one left none behind.
-    const QString next = Print(kLetter, Destination::Queue);
+    const QString next = Print(kLetter, kFullSheet);
     ASSERT_FALSE(next.isEmpty());
     EXPECT_TRUE(next.endsWith(u"-job_%1.pdf"_s.arg(lastJob + 1))) << next.toStdString();
 }
@@ -393,7 +461,7 @@ TEST_F(PrintLetterTest, InputDuringTheHandoverCannotStartASecondJob) {
         }
     });
     const int before = server->LastJob();
-    const QString pdf = Print(kLetter, Destination::Queue);
+    const QString pdf = Print(kLetter, kFullSheet);
     EXPECT_EQ(nested, u"Impression en cours"_s);
     ASSERT_FALSE(pdf.isEmpty());
     EXPECT_EQ(PdfLines(pdf), NonEmptySimplified(kLetter));
@@ -414,7 +482,7 @@ TEST_F(PrintLetterTest, PrinterThatCannotBeOpenedIsAnErrorAndTheNextLetterPrints
         EXPECT_STREQ(error.what(), "Imprimante sélectionnée incorrecte");
     }
     EXPECT_FALSE(Printer().Printing());
-    const QString pdf = Print(kLetter, Destination::Queue);
+    const QString pdf = Print(kLetter, kFullSheet);
     ASSERT_FALSE(pdf.isEmpty());
     EXPECT_EQ(PdfLines(pdf), NonEmptySimplified(kLetter));
 }
@@ -492,6 +560,7 @@ TEST_F(PrintLetterTest, RealDialogOffersPrintToFileOnlyAndAnswersAsTheUser) {
         if (c.toFileBefore) Printer().SetChoices({QString(), 1, true, file});
         bool sawDialog = false;
         bool rangeOrSelection = true;
+        bool copiesShown = false;
         bool toFile = false;
         QTimer timer;
         timer.setInterval(10);
@@ -504,6 +573,24 @@ TEST_F(PrintLetterTest, RealDialogOffersPrintToFileOnlyAndAnswersAsTheUser) {
             rangeOrSelection = dialog->testOption(QAbstractPrintDialog::PrintPageRange) ||
                                dialog->testOption(QAbstractPrintDialog::PrintSelection) ||
                                dialog->testOption(QAbstractPrintDialog::PrintCurrentPage);
+            // Nor can the user reach one, with the options open, on either
+            // queue.
+            auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text().contains(u"Options >>"_s)) button->click();
+            for (const QString& queue : {u"kilovue_margins"_s, u"kilovue_pdf"_s}) {
+                if (printers && !c.toFileBefore)
+                    printers->setCurrentIndex(printers->findText(queue));
+                for (const char* name :
+                     {"printAll", "printRange", "pagesRadioButton", "printSelection",
+                      "printCurrentPage", "from", "to", "pagesLineEdit", "pageSetCombo"}) {
+                    auto* control = dialog->findChild<QWidget*>(QString::fromLatin1(name));
+                    if (control && control->isVisibleTo(dialog)) rangeOrSelection = true;
+                }
+            }
+            // The copies are there to be chosen.
+            auto* copies = dialog->findChild<QSpinBox*>(u"copies"_s);
+            copiesShown = copies && copies->isVisibleTo(dialog);
             c.confirm ? dialog->accept() : dialog->reject();
         });
         timer.start();
@@ -512,6 +599,7 @@ TEST_F(PrintLetterTest, RealDialogOffersPrintToFileOnlyAndAnswersAsTheUser) {
         EXPECT_EQ(confirmed, c.confirm);
         EXPECT_TRUE(toFile);
         EXPECT_FALSE(rangeOrSelection);
+        EXPECT_TRUE(copiesShown);
         const TPrintChoices now = Printer().Choices();
         EXPECT_EQ(now.PrinterName, u"kilovue_pdf"_s);
         EXPECT_EQ(now.PrintToFile, c.toFileBefore);
@@ -519,10 +607,198 @@ TEST_F(PrintLetterTest, RealDialogOffersPrintToFileOnlyAndAnswersAsTheUser) {
             EXPECT_EQ(now.FileName, file);
             Printer().BeginDoc();
             Printer().Canvas().TextOut(200, 200, u"LIGNE"_s);
-            Printer().EndDoc();
+            EXPECT_EQ(Printer().EndDoc(), 0);
             EXPECT_EQ(PdfLines(file), QStringList{u"LIGNE"_s});
         }
     }
+}
+
+// The real dialog: the queue with two-sided printing, 2 copies and
+// two-sided on the long edge chosen in it; the job cupsd took says so.
+TEST_F(PrintLetterTest, CopiesAndTwoSidedChosenInTheDialogReachTheJob) {
+    dialogHook_.reset();
+    bool answered = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        timer.stop();
+        auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
+        auto* copies = dialog->findChild<QSpinBox*>(u"copies"_s);
+        auto* duplexLong = dialog->findChild<QRadioButton*>(u"duplexLong"_s);
+        if (printers && copies && duplexLong) {
+            printers->setCurrentIndex(printers->findText(u"kilovue_margins"_s));
+            copies->setValue(2);
+            answered = duplexLong->isEnabled();
+            duplexLong->setChecked(true);
+        }
+        dialog->accept();
+    });
+    timer.start();
+    const int before = server->LastJob();
+    kilovue::PrintLetter(dialog_, kLetter);
+    ASSERT_TRUE(answered) << "the dialog's printer, copies or two-sided controls are missing";
+    const QString pdf = server->WaitForJobAfter(before);
+    ASSERT_FALSE(pdf.isEmpty());
+    const int job = server->LastJob();
+    QString logged;
+    for (const QString& line : server->PageLog())
+        if (line.section(u' ', 2, 2) == QString::number(job)) logged = line;
+    // "queue user job [date] total impressions copies sides title"
+    const QStringList fields = logged.split(u' ');
+    ASSERT_GE(fields.size(), 9) << logged.toStdString();
+    EXPECT_EQ(fields[0], u"kilovue_margins"_s);
+    EXPECT_EQ(fields[7], u"2"_s) << logged.toStdString();
+    EXPECT_EQ(fields[8], u"two-sided-long-edge"_s) << logged.toStdString();
+}
+
+// A printer that cannot take the letter once the dialog is confirmed: the
+// standard error report says so, and no job reaches the print system.
+TEST_F(PrintLetterTest, PrinterLostAfterTheDialogIsReportedAndNothingPrints) {
+    auto run = [](const QString& program, const QStringList& arguments) {
+        int code = 0;
+        RunProgram(program, arguments, &code);
+        return code == 0;
+    };
+    const struct {
+        const char* name;
+        std::function<bool(TPrintChoices&)> whileOpen;  // then the user confirms
+        std::function<void()> duringHandover;           // input dispatched by EndDoc
+        std::function<bool()> restore;
+    } cases[] = {
+        {"queue_removed_while_the_dialog_is_open",
+         [&](TPrintChoices& choices) {
+             choices.PrinterName = u"kilovue_gone"_s;
+             return run(u"lpadmin"_s, {u"-x"_s, u"kilovue_gone"_s});
+         },
+         nullptr, [] { return true; }},
+        {"cupsd_stopped_after_the_dialog", [&](TPrintChoices&) { return server->Halt(); }, nullptr,
+         [] { return server->Resume(); }},
+        {"queue_rejecting_jobs",
+         [&](TPrintChoices& choices) {
+             choices.PrinterName = u"kilovue_margins"_s;
+             return run(u"cupsreject"_s, {u"kilovue_margins"_s});
+         },
+         nullptr, [&] { return run(u"cupsaccept"_s, {u"kilovue_margins"_s}); }},
+        {"cupsd_stopped_while_the_job_is_handed_over", [](TPrintChoices&) { return true; },
+         [] { server->Halt(); }, [] { return server->Resume(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetPrinter();
+        ASSERT_TRUE(
+            run(u"lpadmin"_s, {u"-p"_s, u"kilovue_gone"_s, u"-E"_s, u"-v"_s, u"file:/dev/null"_s}));
+        const int lastJob = server->LastJob();
+        const int logged = server->PageLog().size();
+        bool prepared = false;
+        Answer([&](TPrintChoices& choices) {
+            prepared = c.whileOpen(choices);
+            return true;
+        });
+        QObject context;
+        if (c.duringHandover) QTimer::singleShot(0, &context, c.duringHandover);
+        QStringList reports;
+        {
+            const kilovue::ScopedHook reportHook(kilovue::ErrorReportHook(),
+                                                 [&](const QString& text) { reports << text; });
+            kilovue::RunHandler([&] { kilovue::PrintLetter(dialog_, kLetter); });
+        }
+        EXPECT_TRUE(prepared);
+        ASSERT_TRUE(c.restore());
+        EXPECT_EQ(reports, QStringList{u"Imprimante sélectionnée incorrecte."_s});
+        EXPECT_FALSE(Printer().Printing());
+        // No job was taken: the next letter's job number follows the last.
+        ResetPrinter();
+        const QString next = Print(kLetter, kFullSheet);
+        ASSERT_FALSE(next.isEmpty());
+        EXPECT_TRUE(next.endsWith(u"-job_%1.pdf"_s.arg(lastJob + 1))) << next.toStdString();
+        EXPECT_EQ(server->PageLog().size(), logged + 1);
+        run(u"lpadmin"_s, {u"-x"_s, u"kilovue_gone"_s});
+    }
+}
+
+// A small disk that fills up while the PDF is written.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& at) : at_(at) {
+        int code = 0;
+        RunProgram(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, at_},
+                   &code);
+        mounted_ = code == 0;
+        // All but 8 KiB taken: the letter's PDF, with its font, is larger.
+        QFile filler(at_ + u"/filler"_s);
+        if (mounted_ && filler.open(QIODevice::WriteOnly))
+            mounted_ = filler.write(QByteArray(56 * 1024, 'x')) == 56 * 1024 && filler.flush();
+    }
+    ~SmallDisk() { RunProgram(u"umount"_s, {at_}); }
+    bool Mounted() const { return mounted_; }
+
+private:
+    QString at_;
+    bool mounted_ = false;
+};
+
+TEST_F(PrintLetterTest, FullDiskIsReportedAndLeavesNoCutFile) {
+    QTemporaryDir mountPoint;
+    const SmallDisk disk(mountPoint.path());
+    if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs";
+    const QString file = mountPoint.filePath(u"letter.pdf"_s);
+    Answer([&](TPrintChoices& choices) {
+        choices.PrintToFile = true;
+        choices.FileName = file;
+        return true;
+    });
+    QStringList reports;
+    {
+        const kilovue::ScopedHook reportHook(kilovue::ErrorReportHook(),
+                                             [&](const QString& text) { reports << text; });
+        kilovue::RunHandler([&] { kilovue::PrintLetter(dialog_, kLetter); });
+    }
+    EXPECT_EQ(reports, QStringList{u"Erreur E/S 112."_s});
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(Printer().Printing());
+    // The same letter fits once the disk has room.
+    ASSERT_TRUE(QFile::remove(mountPoint.filePath(u"filler"_s)));
+    kilovue::RunHandler([&] { kilovue::PrintLetter(dialog_, kLetter); });
+    EXPECT_EQ(PdfLines(file), NonEmptySimplified(kLetter));
+}
+
+// The resolution is the queue's as the print system states it, the job's
+// own Resolution option first; 600 where the queue states none.
+TEST_F(PrintLetterTest, DeviceUnitsAreTheQueuesPixels) {
+    int code = 0;
+    RunProgram(u"lpadmin"_s, {u"-p"_s, u"kilovue_raw"_s, u"-E"_s, u"-v"_s, u"file:/dev/null"_s},
+               &code);
+    ASSERT_EQ(code, 0);
+    const struct {
+        const char* name;
+        QString queue;
+        QStringList jobOptions;  // as Qt's CUPS engine keeps them
+        int resolution;
+    } cases[] = {
+        {"driver_default_300", u"kilovue_pdf"_s, {}, 300},
+        {"driver_default_600", u"kilovue_margins"_s, {}, 600},
+        {"chosen_for_the_job", u"kilovue_pdf"_s, {u"Resolution"_s, u"150dpi"_s}, 150},
+        {"queue_without_a_driver", u"kilovue_raw"_s, {}, 600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetPrinter();
+        QPrinter edited(QPrinter::HighResolution);
+        edited.setPrinterName(c.queue);
+        edited.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
+                                          c.jobOptions);
+        Printer().SetChoices({c.queue, 1, false, QString()}, &edited);
+        EXPECT_EQ(Printer().Resolution(), c.resolution);
+        EXPECT_EQ(Printer().Device().resolution(), c.resolution);
+    }
+    RunProgram(u"lpadmin"_s, {u"-x"_s, u"kilovue_raw"_s});
+    // The option's spellings.
+    EXPECT_EQ(kilovue::ParseResolution(u"600dpi"_s), 600);
+    EXPECT_EQ(kilovue::ParseResolution(u"300x600dpi"_s), 300);
+    EXPECT_EQ(kilovue::ParseResolution(u"118dpcm"_s), 300);
+    EXPECT_EQ(kilovue::ParseResolution(u"draft"_s), 0);
 }
 
 }  // namespace

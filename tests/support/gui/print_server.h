@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -38,8 +39,10 @@ inline QByteArray RunProgram(const QString& program, const QStringList& argument
 
 class PrintServer {
 public:
-    // Pdf: a cups-pdf queue as the default destination. Empty: a server
-    // without any queue. None: CUPS_SERVER names a socket nobody listens on.
+    // Pdf: two cups-pdf queues, "kilovue_pdf" (the default destination: the
+    // whole A4 sheet printable, 300 dpi) and "kilovue_margins" (12 pt
+    // margins, 600 dpi, two-sided printing). Empty: a server without any
+    // queue. None: CUPS_SERVER names a socket nobody listens on.
     enum class Kind { Pdf, Empty, None };
 
     explicit PrintServer(Kind kind) : kind_(kind) {
@@ -90,6 +93,20 @@ public:
     // Where the queue writes its PDFs.
     QString OutDir() const { return out_; }
 
+    // Stops the server, keeping its queues and job numbers, and starts it
+    // again; true when it worked.
+    bool Halt() const { return RunScript(u"halt"_s); }
+    bool Resume() const { return RunScript(u"resume"_s); }
+
+    // The page log: a line for each job the queues printed, "queue user
+    // job [date] total impressions copies sides title" (impressions count
+    // the blank backs that two-sided copies add).
+    QStringList PageLog() const {
+        QFile file(dir_ + u"/log/page_log"_s);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
     // The highest job number among the PDFs written so far, 0 for none.
     int LastJob() const {
         int last = 0;
@@ -119,6 +136,11 @@ public:
     }
 
 private:
+    bool RunScript(const QString& action) const {
+        int code = 0;
+        RunProgram(Script(), {action, dir_}, &code);
+        return code == 0;
+    }
     static QString Script() {
         const char* source = ::getenv("KILOVUE_SOURCE_DIR");
         return QString::fromUtf8(source ? source : ".") + u"/tools/private-cupsd"_s;

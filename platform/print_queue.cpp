@@ -1,0 +1,86 @@
+#include "platform/print_queue.h"
+
+#include <cups/cups.h>
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+
+namespace kilovue {
+namespace {
+
+struct IppFree {
+    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using Ipp = std::unique_ptr<ipp_t, IppFree>;
+
+// The queue's attributes of those names, straight from the scheduler: one
+// small request (cupsCopyDestInfo would fetch every attribute, ten times
+// slower). Null when the print system cannot answer or has no such queue.
+Ipp PrinterAttributes(const QString& queue, std::initializer_list<const char*> names) {
+    if (queue.isEmpty()) return nullptr;
+    char uri[HTTP_MAX_URI];
+    if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                         "/printers/%s", queue.toUtf8().constData()) != HTTP_URI_STATUS_OK)
+        return nullptr;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(names.size()), nullptr, names.begin());
+    Ipp response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+        return nullptr;
+    return response;
+}
+
+int ResolutionOption(const QStringList& options) {
+    for (qsizetype at = 0; at + 1 < options.size(); at += 2) {
+        if (options[at] == u"Resolution" || options[at] == u"printer-resolution") {
+            if (const int dpi = ParseResolution(options[at + 1]); dpi > 0) return dpi;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int ParseResolution(const QString& value) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*(\\d+)(?:x\\d+)?\\s*(dpi|dpcm)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(value);
+    if (!match.hasMatch()) return 0;
+    const int figure = match.captured(1).toInt();
+    if (match.captured(2).compare(u"dpcm", Qt::CaseInsensitive) == 0)
+        return static_cast<int>(std::lround(figure * 2.54));
+    return figure;
+}
+
+QueueState AskQueue(const QString& queue, const QStringList& jobOptions) {
+    QueueState state;
+    const Ipp attributes =
+        PrinterAttributes(queue, {"printer-is-accepting-jobs", "printer-resolution-default"});
+    if (!attributes) return state;
+    ipp_attribute_t* accepting =
+        ippFindAttribute(attributes.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    state.takesJobs = accepting && ippGetBoolean(accepting, 0);
+    state.resolution = ResolutionOption(jobOptions);
+    ipp_attribute_t* resolution =
+        ippFindAttribute(attributes.get(), "printer-resolution-default", IPP_TAG_RESOLUTION);
+    if (state.resolution <= 0 && resolution) {
+        int vertical = 0;
+        ipp_res_t units = IPP_RES_PER_INCH;
+        const int horizontal = ippGetResolution(resolution, 0, &vertical, &units);
+        if (horizontal > 0)
+            state.resolution = units == IPP_RES_PER_CM
+                                   ? static_cast<int>(std::lround(horizontal * 2.54))
+                                   : horizontal;
+    }
+    return state;
+}
+
+bool LastPrintRequestSucceeded() { return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE; }
+
+}  // namespace kilovue

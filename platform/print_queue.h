@@ -1,0 +1,34 @@
+#pragma once
+// What the print system (CUPS) itself says about a print queue, asked
+// through libcups at the moment of the call. Qt's print support reports
+// neither a queue's resolution (72 or 1200 dpi for every queue) nor whether
+// the queue still takes jobs.
+
+#include <QString>
+#include <QStringList>
+
+namespace kilovue {
+
+// What the print system says of a queue now, in one request.
+struct QueueState {
+    // The print system has the queue and the queue accepts jobs.
+    bool takesJobs = false;
+    // The resolution the queue prints at, in dots per inch: the Resolution
+    // or printer-resolution option in jobOptions (the job's own options, as
+    // name, value, name, value...), else the queue's
+    // printer-resolution-default (which CUPS takes from its driver's
+    // DefaultResolution); 0 when the queue states none or the print system
+    // cannot be asked.
+    int resolution = 0;
+};
+QueueState AskQueue(const QString& queue, const QStringList& jobOptions = {});
+
+// True when the last request this thread made to the print system
+// succeeded: Qt hands a finished job to CUPS without looking at the answer.
+bool LastPrintRequestSucceeded();
+
+// The dots per inch that a resolution option's value gives: "600dpi",
+// "600x1200dpi" (the first figure), "236dpcm"; 0 for anything else.
+int ParseResolution(const QString& value);
+
+}  // namespace kilovue
