@@ -39,10 +39,12 @@ void HoverWatcher::CheckNow() {
     }
 }
 
-bool HoverWatcher::eventFilter(QObject*, QEvent* event) {
+bool HoverWatcher::eventFilter(QObject* watched, QEvent* event) {
     // What can put another widget under the pointer: the pointer moving or
     // crossing a window edge, and widgets or windows appearing, going,
-    // moving, resizing or changing their stacking.
+    // moving, resizing or changing their stacking. Other objects (timers
+    // coming and going) change nothing.
+    if (!watched->isWidgetType() && !watched->isWindowType()) return false;
     switch (event->type()) {
         case QEvent::MouseMove:
         case QEvent::MouseButtonPress:

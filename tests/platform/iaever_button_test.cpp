@@ -285,6 +285,23 @@ TEST_F(IAeverButtonTest, HoverFoundWhenIdle) {
     EXPECT_FALSE(button->Hovered());
 }
 
+// A half turn keeps the widget's box: only the shape says the pointer left.
+TEST_F(IAeverButtonTest, HoverLeftWhenTheShapeTurnsInItsBox) {
+    button->SetButtonKind(TIAeverButton::bkArrow);
+    Show();
+    QSignalSpy exits(button, &TIAeverButton::MouseExit);
+    QCursor::setPos(window->mapToGlobal(InWindow({5, 24})));  // the shaft's left end
+    Idle();
+    ASSERT_TRUE(button->Hovered());
+    const QRect box = button->geometry();
+    button->SetButtonAngle(1800);
+    ASSERT_EQ(button->geometry(), box);
+    ASSERT_FALSE(button->HitTest({5, 24}));  // beside the head's tip now
+    Idle();
+    EXPECT_EQ(exits.count(), 1);
+    EXPECT_FALSE(button->Hovered());
+}
+
 TEST_F(IAeverButtonTest, HoverHandlerThatMovesTheButtonAway) {
     // As "Impression...": entering moves the button 20 pixels right, leaving
     // moves it back; with the pointer on its leftmost pixels it goes back
