@@ -11,6 +11,7 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/iaever_hover.h"
 #include "platform/iaever_shapes.h"
@@ -208,6 +209,7 @@ void TIAeverButton::UpdateGeometry() {
 void TIAeverButton::UpdateMask() {
     const QPolygonF outline = ShapeTransform().map(Outline(kind_, buttonWidth_, buttonHeight_));
     setMask(QRegion(outline.toPolygon(), Qt::WindingFill));
+    kilovue::HoverWatcher::Changed();
 }
 
 void TIAeverButton::resizeEvent(QResizeEvent*) {
@@ -310,19 +312,11 @@ void TIAeverButton::SetHovered(bool over) {
 
 // ---- Painting ---------------------------------------------------------
 
-void TIAeverButton::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+kilovue::ButtonLook TIAeverButton::Look() const {
     kilovue::ButtonLook look;
     look.outline = Outline(kind_, buttonWidth_, buttonHeight_);
     look.width = buttonWidth_;
     look.height = buttonHeight_;
-    look.shape = ShapeTransform();
-    {
-        const QPointF c = LocalCentre();
-        look.gradientFrame.translate(c.x(), c.y());
-        if (!gradientFixed_) look.gradientFrame.rotate(-angle_ / 10.0);
-        look.gradientFrame.translate(-buttonWidth_ / 2.0, -buttonHeight_ / 2.0);
-    }
     look.color = color_;
     look.color1 = color1_;
     look.gradientAngle = gradientAngle_;
@@ -337,5 +331,70 @@ void TIAeverButton::paintEvent(QPaintEvent*) {
     look.font = font();
     look.text = palette().color(QPalette::Active, QPalette::ButtonText);
     look.disabledText = palette().color(QPalette::Disabled, QPalette::ButtonText);
-    kilovue::PaintButton(painter, look);
+    return look;
+}
+
+namespace {
+
+// Everything the unturned picture depends on, apart from the placement.
+bool SameLook(const kilovue::ButtonLook& a, const kilovue::ButtonLook& b) {
+    return a.outline == b.outline && a.width == b.width && a.height == b.height &&
+           a.color == b.color && a.color1 == b.color1 && a.gradientAngle == b.gradientAngle &&
+           a.depth == b.depth && a.border == b.border && a.captionPressed == b.captionPressed &&
+           a.transparent == b.transparent && a.enabled == b.enabled && a.down == b.down &&
+           a.focused == b.focused && a.caption == b.caption && a.font == b.font &&
+           a.text == b.text && a.disabledText == b.disabledText;
+}
+
+// The unturned picture keeps a transparent pixel round the box, so that
+// resampling at the edges blends into nothing.
+constexpr int kPad = 1;
+
+}  // namespace
+
+void TIAeverButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    kilovue::ButtonLook look = Look();
+    if (angle_ == 0 || gradientFixed_) {
+        // Unturned, or a gradient that keeps its screen direction: drawn
+        // straight onto the widget.
+        look.shape = ShapeTransform();
+        const QPointF c = LocalCentre();
+        look.gradientFrame.translate(c.x(), c.y());
+        if (!gradientFixed_) look.gradientFrame.rotate(-angle_ / 10.0);
+        look.gradientFrame.translate(-buttonWidth_ / 2.0, -buttonHeight_ / 2.0);
+        kilovue::PaintButton(painter, look);
+        return;
+    }
+    // Turned: the face and the marks are pictures drawn once per look and
+    // resolution, then drawn turned; the rim between them is lit from a
+    // fixed light and drawn on the turned shape.
+    const qreal ratio = devicePixelRatioF();
+    if (face_.isNull() || cacheRatio_ != ratio || !SameLook(cacheLook_, look)) {
+        const QSize pixels(static_cast<int>(std::ceil((buttonWidth_ + 2 * kPad) * ratio)),
+                           static_cast<int>(std::ceil((buttonHeight_ + 2 * kPad) * ratio)));
+        kilovue::ButtonLook unturned = look;
+        unturned.shape = QTransform::fromTranslate(kPad, kPad);
+        unturned.gradientFrame = unturned.shape;
+        for (auto [image, part] :
+             {std::pair{&face_, kilovue::kButtonFace}, std::pair{&marks_, kilovue::kButtonMarks}}) {
+            *image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            image->setDevicePixelRatio(ratio);
+            image->fill(Qt::transparent);
+            QPainter picture(image);
+            kilovue::PaintButton(picture, unturned, part);
+        }
+        cacheLook_ = look;
+        cacheRatio_ = ratio;
+    }
+    const QTransform shape = ShapeTransform();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(shape);
+    painter.drawImage(QPointF(-kPad, -kPad), face_);
+    painter.resetTransform();
+    look.shape = shape;
+    kilovue::PaintButton(painter, look, kilovue::kButtonRimGrown);
+    painter.setOpacity(1);
+    painter.setTransform(shape);
+    painter.drawImage(QPointF(-kPad, -kPad), marks_);
 }

@@ -24,6 +24,7 @@
 // Accessibility: role push button, name = the caption, press action.
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QTimer>
@@ -32,6 +33,7 @@
 #include <cstdint>
 
 #include "platform/colors.h"
+#include "platform/iaever_shapes.h"
 
 namespace kilovue {
 class HoverWatcher;
@@ -160,6 +162,8 @@ private:
     void Turn();
     void SetHovered(bool over);
     QTransform ShapeTransform() const;
+    // The look without its placement on the widget.
+    kilovue::ButtonLook Look() const;
 
     QString caption_;
     ButtonKind kind_ = bkArrow;
@@ -186,4 +190,10 @@ private:
     bool pressed_ = false;  // the left button went down inside the shape
     bool pointerInside_ = false;
     bool hovered_ = false;
+    // The unturned face and marks a turned button is drawn from, and the
+    // look and resolution they were drawn for.
+    QImage face_;
+    QImage marks_;
+    kilovue::ButtonLook cacheLook_;
+    qreal cacheRatio_ = 0;
 };

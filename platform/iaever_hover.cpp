@@ -10,6 +10,7 @@
 namespace kilovue {
 
 HoverWatcher::HoverWatcher() : QObject(QCoreApplication::instance()) {
+    QCoreApplication::instance()->installEventFilter(this);
     if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &HoverWatcher::Check);
 }
@@ -21,7 +22,10 @@ HoverWatcher* HoverWatcher::Instance(bool create) {
 }
 
 void HoverWatcher::Watch(TIAeverButton* button) {
-    if (HoverWatcher* watcher = Instance(true)) watcher->buttons_.push_back(button);
+    if (HoverWatcher* watcher = Instance(true)) {
+        watcher->buttons_.push_back(button);
+        watcher->changed_ = true;
+    }
 }
 
 void HoverWatcher::Forget(TIAeverButton* button) {
@@ -29,12 +33,67 @@ void HoverWatcher::Forget(TIAeverButton* button) {
 }
 
 void HoverWatcher::CheckNow() {
-    if (HoverWatcher* watcher = Instance(false)) watcher->Check();
+    if (HoverWatcher* watcher = Instance(false)) {
+        watcher->changed_ = true;
+        watcher->Check();
+    }
+}
+
+bool HoverWatcher::eventFilter(QObject* watched, QEvent* event) {
+    // What can put another widget under the pointer: the pointer moving or
+    // crossing a window edge, and widgets or windows appearing, going,
+    // moving, resizing or changing their stacking. Other objects (timers
+    // coming and going) change nothing.
+    if (!watched->isWidgetType() && !watched->isWindowType()) return false;
+    switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseMove:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::Wheel:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+        case QEvent::TabletMove:
+        case QEvent::TouchUpdate:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+        case QEvent::ZOrderChange:
+        case QEvent::ParentChange:
+        case QEvent::ChildAdded:
+        case QEvent::ChildRemoved:
+        case QEvent::WindowStateChange:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::Expose:
+        case QEvent::ScreenChangeInternal:
+            changed_ = true;
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+void HoverWatcher::Changed() {
+    if (HoverWatcher* watcher = Instance(false)) watcher->changed_ = true;
 }
 
 void HoverWatcher::Check() {
     // A handler may open a dialog, whose event loop blocks in turn.
     if (checking_ || buttons_.empty()) return;
+    // The loop often blocks several times between two changes; asking the
+    // window system where the pointer is once after each change is enough.
+    if (!changed_) return;
+    changed_ = false;
     checking_ = true;
     const QWidget* under = QApplication::widgetAt(QCursor::pos());
     // Handlers may delete buttons or create new ones.

@@ -43,6 +43,26 @@ QPointF OutwardNormal(QPointF a, QPointF b, double orientation) {
     return orientation > 0 ? QPointF(d.y(), -d.x()) : QPointF(-d.y(), d.x());
 }
 
+constexpr double kSeamPen = 0.6;
+
+// A convex polygon together with the band a pen `2 * half` wide with bevel
+// joins draws round it: every edge moved outwards by `half`, the moved
+// edges of each corner joined straight.
+QPolygonF Bevelled(const QPolygonF& polygon, double half) {
+    const qsizetype n = polygon.size();
+    const double orientation = SignedArea(polygon);
+    QPolygonF result;
+    result.reserve(2 * n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF& prev = polygon[(i + n - 1) % n];
+        const QPointF& here = polygon[i];
+        const QPointF& next = polygon[(i + 1) % n];
+        result << here + OutwardNormal(prev, here, orientation) * half
+               << here + OutwardNormal(here, next, orientation) * half;
+    }
+    return result;
+}
+
 }  // namespace
 
 QPolygonF ButtonOutline(int kind, double w, double h) {
@@ -99,7 +119,7 @@ QPolygonF OffsetPolygon(const QPolygonF& polygon, double distance) {
     return result;
 }
 
-void PaintButton(QPainter& painter, const ButtonLook& look) {
+void PaintButton(QPainter& painter, const ButtonLook& look, int parts) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (!look.enabled) painter.setOpacity(0.45);
@@ -113,7 +133,7 @@ void PaintButton(QPainter& painter, const ButtonLook& look) {
         look.shape.map(OffsetPolygon(look.outline, -0.5 - border - look.depth));
 
     // The face: a linear gradient along the gradient angle across the box.
-    {
+    if (parts & kButtonFace) {
         const double radians = look.gradientAngle / 10.0 * std::numbers::pi / 180;
         const QPointF axis(std::cos(radians), -std::sin(radians));  // screen y points down
         const double reach =
@@ -136,22 +156,31 @@ void PaintButton(QPainter& painter, const ButtonLook& look) {
 
     // The rim: each edge shaded by how it faces a light from the top left;
     // pressing turns the light round.
-    const QColor mid = Mix(look.color, look.color1, 0.5);
-    const QColor light = Mix(mid, Qt::white, 0.85);
-    const QColor dark = Mix(look.color1, Qt::black, 0.55);
-    const QPointF towardsLight(-std::numbers::sqrt2 / 2, -std::numbers::sqrt2 / 2);
-    const double orientation = SignedArea(rimOuter);
-    for (qsizetype i = 0, n = rimOuter.size(); i < n; ++i) {
-        const qsizetype j = (i + 1) % n;
-        const QPointF normal = OutwardNormal(rimOuter[i], rimOuter[j], orientation);
-        double s = normal.x() * towardsLight.x() + normal.y() * towardsLight.y();
-        if (look.down) s = -s;
-        const QColor shade = s >= 0 ? Mix(mid, light, s) : Mix(mid, dark, -s);
-        // A thin pen of the same colour closes the seams between quads.
-        painter.setPen(QPen(shade, 0.6));
-        painter.setBrush(shade);
-        painter.drawPolygon(QPolygonF({rimOuter[i], rimOuter[j], rimInner[j], rimInner[i]}));
+    if (parts & (kButtonRim | kButtonRimGrown)) {
+        const QColor mid = Mix(look.color, look.color1, 0.5);
+        const QColor light = Mix(mid, Qt::white, 0.85);
+        const QColor dark = Mix(look.color1, Qt::black, 0.55);
+        const QPointF towardsLight(-std::numbers::sqrt2 / 2, -std::numbers::sqrt2 / 2);
+        const double orientation = SignedArea(rimOuter);
+        for (qsizetype i = 0, n = rimOuter.size(); i < n; ++i) {
+            const qsizetype j = (i + 1) % n;
+            const QPointF normal = OutwardNormal(rimOuter[i], rimOuter[j], orientation);
+            double s = normal.x() * towardsLight.x() + normal.y() * towardsLight.y();
+            if (look.down) s = -s;
+            const QColor shade = s >= 0 ? Mix(mid, light, s) : Mix(mid, dark, -s);
+            const QPolygonF quad({rimOuter[i], rimOuter[j], rimInner[j], rimInner[i]});
+            painter.setBrush(shade);
+            if (parts & kButtonRimGrown) {
+                painter.setPen(Qt::NoPen);
+                painter.drawPolygon(Bevelled(quad, kSeamPen / 2));
+            } else {
+                // A thin pen of the same colour closes the seams between quads.
+                painter.setPen(QPen(shade, kSeamPen));
+                painter.drawPolygon(quad);
+            }
+        }
     }
+    if (!(parts & kButtonMarks)) return;
 
     if (look.border) {
         painter.setBrush(Qt::NoBrush);

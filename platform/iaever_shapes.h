@@ -52,6 +52,21 @@ struct ButtonLook {
     QColor text, disabledText;
 };
 
-void PaintButton(QPainter& painter, const ButtonLook& look);
+// The parts of a button, bottom to top. The face and the marks (border
+// line, focus line, caption) turn with the shape; the rim is lit from a
+// light that stays put on screen.
+// kButtonRimGrown: the rim with each quad filled once, grown by half the
+// seam pen with bevelled corners, instead of filled and then outlined: the
+// same area, about half the work, antialiased edges rounded differently.
+enum ButtonPart {
+    kButtonFace = 1,
+    kButtonRim = 2,
+    kButtonMarks = 4,
+    kButtonAll = 7,
+    kButtonRimGrown = 8,
+};
+
+// Paints the parts of the button named in `parts`.
+void PaintButton(QPainter& painter, const ButtonLook& look, int parts = kButtonAll);
 
 }  // namespace kilovue

@@ -12,9 +12,12 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/pro_label_edit.h"
 
@@ -282,6 +285,23 @@ TEST_F(IAeverButtonTest, HoverFoundWhenIdle) {
     EXPECT_FALSE(button->Hovered());
 }
 
+// A half turn keeps the widget's box: only the shape says the pointer left.
+TEST_F(IAeverButtonTest, HoverLeftWhenTheShapeTurnsInItsBox) {
+    button->SetButtonKind(TIAeverButton::bkArrow);
+    Show();
+    QSignalSpy exits(button, &TIAeverButton::MouseExit);
+    QCursor::setPos(window->mapToGlobal(InWindow({5, 24})));  // the shaft's left end
+    Idle();
+    ASSERT_TRUE(button->Hovered());
+    const QRect box = button->geometry();
+    button->SetButtonAngle(1800);
+    ASSERT_EQ(button->geometry(), box);
+    ASSERT_FALSE(button->HitTest({5, 24}));  // beside the head's tip now
+    Idle();
+    EXPECT_EQ(exits.count(), 1);
+    EXPECT_FALSE(button->Hovered());
+}
+
 TEST_F(IAeverButtonTest, HoverHandlerThatMovesTheButtonAway) {
     // As "Impression...": entering moves the button 20 pixels right, leaving
     // moves it back; with the pointer on its leftmost pixels it goes back
@@ -305,6 +325,60 @@ TEST_F(IAeverButtonTest, AccessibleAsAPushButton) {
     ASSERT_NE(a->actionInterface(), nullptr);
     a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(clicks.count(), 1);
+}
+
+// A turned button is drawn from pictures of its unturned face and caption,
+// kept from one step to the next; after any change of its look it must show
+// exactly what a button made afresh with that look shows.
+TEST_F(IAeverButtonTest, TurnedButtonFollowsEveryChangeOfLook) {
+    window->setAutoFillBackground(true);
+    QPalette p = window->palette();
+    p.setColor(QPalette::Window, QColor(0, 128, 0));
+    window->setPalette(p);
+    button->SetButtonAngle(900);
+    Show();
+    other->setFocus();
+    const auto shot = [&](TIAeverButton* b) {
+        return window->grab(b->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    using Change = std::function<void(TIAeverButton*)>;
+    const std::pair<const char*, Change> changes[] = {
+        {"colour", [](TIAeverButton* b) { b->SetButtonColor(QColor(228, 193, 232)); }},
+        {"second colour", [](TIAeverButton* b) { b->SetButtonColor1(QColor(20, 40, 160)); }},
+        {"caption", [](TIAeverButton* b) { b->SetCaption(QStringLiteral("Imprimer")); }},
+        {"font",
+         [](TIAeverButton* b) {
+             QFont font = QApplication::font();
+             font.setBold(true);
+             font.setPointSize(font.pointSize() + 3);
+             b->setFont(font);
+         }},
+        {"focus", [](TIAeverButton* b) { b->setFocus(); }},
+        {"disabled", [](TIAeverButton* b) { b->setEnabled(false); }},
+    };
+    std::vector<Change> applied;  // each change can be made again
+    QImage before = shot(button);
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        change(button);
+        applied.push_back(change);
+        const QImage now = shot(button);
+        EXPECT_NE(now, before) << "the change shows";
+        before = now;
+
+        // Same fractional centre as the button, so the same resampling.
+        auto* twin = new TIAeverButton(window.get());
+        twin->SetCaption(QStringLiteral("Quitter"));
+        twin->SetButtonKind(TIAeverButton::bkCross1);
+        twin->SetButtonSize(75, 65);
+        twin->setGeometry(160, 180, 75, 65);
+        twin->SetButtonAngle(900);
+        twin->show();
+        for (const Change& c : applied) c(twin);
+        EXPECT_EQ(now, shot(twin));
+        delete twin;
+        for (const Change& c : applied) c(button);  // the focus back
+    }
 }
 
 // The face is painted inside the shape only, the area outside stays the
