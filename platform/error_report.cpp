@@ -2,13 +2,10 @@
 
 #include <QApplication>
 #include <QCollator>
-#include <QDialogButtonBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextDocument>
@@ -21,7 +18,7 @@
 
 #include "base/error.h"
 #include "base/utf16.h"
-#include "platform/application.h"
+#include "platform/box_parts.h"
 
 namespace kilovue {
 TestHook<void(const QString& shownText)>& ErrorReportHook() {
@@ -44,14 +41,9 @@ QString WithFinalPeriod(const QString& message) {
 }
 
 ErrorReportBox::ErrorReportBox(const QString& text, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      view_(new QTextEdit(this)),
-      ok_(nullptr) {
-    setWindowTitle(ApplicationTitle());
-    setModal(true);
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    : QDialog(parent), view_(new QTextEdit(this)), ok_(nullptr) {
+    SetUpBox(*this);
+    const QRect area = BoxArea();
 
     auto* icon = new QLabel(this);
     const QIcon critical = style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this);
@@ -79,21 +71,13 @@ ErrorReportBox::ErrorReportBox(const QString& text, QWidget* parent)
     view_->setPlainText(text);
     view_->setAccessibleName(text);
 
-    auto* buttons = new QDialogButtonBox(Qt::Horizontal, this);
-    ok_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok_->setDefault(true);
-    ok_->setAutoDefault(true);
-    ok_->setAccessibleName(QStringLiteral("OK"));
-    buttons->setCenterButtons(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-
     auto* row = new QHBoxLayout;
     row->addWidget(icon, 0, Qt::AlignTop);
     row->addWidget(view_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(row);
-    layout->addWidget(buttons);
+    ok_ = AddOkButton(*this, *layout);
 
     // The width: the longest line, up to half the screen. The height: the
     // text laid out at that width, as the view lays it out, up to what the
@@ -112,14 +96,12 @@ ErrorReportBox::ErrorReportBox(const QString& text, QWidget* parent)
     measure.setTextWidth(width - frame);
     const int wanted = static_cast<int>(std::ceil(measure.size().height())) + frame + 2;
     const int chrome = layout->contentsMargins().top() + layout->contentsMargins().bottom() +
-                       layout->spacing() + buttons->sizeHint().height();
+                       layout->spacing() + ok_->parentWidget()->sizeHint().height();
     // The title bar and frame the window manager adds, guessed generously.
     constexpr int kWindowFrame = 40;
     view_->setFixedHeight(
         std::clamp(wanted, 1, std::max(area.height() - chrome - kWindowFrame, 1)));
-    adjustSize();
-    move(area.center() - QPoint(this->width() / 2, height() / 2));
-    ok_->setFocus();
+    CentreBox(*this, *ok_);
 }
 
 QString ErrorReportBox::Text() const { return view_->toPlainText(); }

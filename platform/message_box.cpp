@@ -2,15 +2,12 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
-#include "platform/application.h"
+#include "platform/box_parts.h"
 
 namespace kilovue {
 TestHook<void(const QString& sentence)>& MessageHook() {
@@ -23,14 +20,9 @@ void ShowMessage(const QString& sentence) {
         MessageHook()(sentence);
         return;
     }
-    QDialog box(QApplication::activeWindow(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
-                                                  Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                  Qt::WindowCloseButtonHint);
-    box.setWindowTitle(ApplicationTitle());
-    box.setModal(true);
-
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    QDialog box(QApplication::activeWindow());
+    SetUpBox(box);
+    const QRect area = BoxArea();
 
     auto* text = new QLabel(&box);
     text->setTextFormat(Qt::PlainText);
@@ -41,22 +33,12 @@ void ShowMessage(const QString& sentence) {
     text->setFixedWidth(std::min(natural, area.width() / 2));
     text->setAccessibleName(sentence);
 
-    auto* buttons = new QDialogButtonBox(Qt::Horizontal, &box);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    ok->setAutoDefault(true);
-    ok->setAccessibleName(QStringLiteral("OK"));
-    buttons->setCenterButtons(true);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-
     auto* layout = new QVBoxLayout(&box);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(text);
-    layout->addWidget(buttons);
+    QPushButton* ok = AddOkButton(box, *layout);
 
-    box.adjustSize();
-    box.move(area.center() - QPoint(box.width() / 2, box.height() / 2));
-    ok->setFocus();
+    CentreBox(box, *ok);
     // Escape rejects a QDialog, Enter presses the default button: both close.
     box.exec();
 }

@@ -35,6 +35,11 @@ Ipp PrinterAttributes(const QString& queue, std::initializer_list<const char*> n
     return response;
 }
 
+// Dots per inch from a figure per inch or per centimetre.
+int DotsPerInch(int figure, bool perCentimetre) {
+    return perCentimetre ? static_cast<int>(std::lround(figure * 2.54)) : figure;
+}
+
 int ResolutionOption(const QStringList& options) {
     for (qsizetype at = 0; at + 1 < options.size(); at += 2) {
         if (options[at] == u"Resolution" || options[at] == u"printer-resolution") {
@@ -52,10 +57,8 @@ int ParseResolution(const QString& value) {
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = pattern.match(value);
     if (!match.hasMatch()) return 0;
-    const int figure = match.captured(1).toInt();
-    if (match.captured(2).compare(u"dpcm", Qt::CaseInsensitive) == 0)
-        return static_cast<int>(std::lround(figure * 2.54));
-    return figure;
+    return DotsPerInch(match.captured(1).toInt(),
+                       match.captured(2).compare(u"dpcm", Qt::CaseInsensitive) == 0);
 }
 
 QueueState AskQueue(const QString& queue, const QStringList& jobOptions) {
@@ -73,10 +76,7 @@ QueueState AskQueue(const QString& queue, const QStringList& jobOptions) {
         int vertical = 0;
         ipp_res_t units = IPP_RES_PER_INCH;
         const int horizontal = ippGetResolution(resolution, 0, &vertical, &units);
-        if (horizontal > 0)
-            state.resolution = units == IPP_RES_PER_CM
-                                   ? static_cast<int>(std::lround(horizontal * 2.54))
-                                   : horizontal;
+        if (horizontal > 0) state.resolution = DotsPerInch(horizontal, units == IPP_RES_PER_CM);
     }
     return state;
 }

@@ -107,8 +107,7 @@ TPrinter::TPrinter() : device_(std::make_unique<QPrinter>(QPrinter::HighResoluti
 
 TPrinter::~TPrinter() {
     if (painter_) painter_->end();
-    if (memory_ >= 0) ::close(memory_);
-    if (file_ >= 0) ::close(file_);
+    CloseFile(/*remove=*/false);
 }
 
 int TPrinter::PageWidth() const { return device_->width(); }
@@ -153,21 +152,14 @@ void TPrinter::BeginDoc() {
         if (file_ < 0) throw kilovue::Error("Imprimante sélectionnée incorrecte");
         memory_ = ::memfd_create("kilovue-letter", MFD_CLOEXEC);
         if (memory_ < 0) {
-            ::close(file_);
-            file_ = -1;
-            ::unlink(fileName_.toLocal8Bit().constData());
+            CloseFile(/*remove=*/true);
             throw kilovue::Error("Imprimante sélectionnée incorrecte");
         }
         device_->setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(memory_));
     }
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(device_.get())) {
-        if (toFile) {
-            ::close(memory_);
-            ::close(file_);
-            memory_ = file_ = -1;
-            ::unlink(fileName_.toLocal8Bit().constData());
-        }
+        if (toFile) CloseFile(/*remove=*/true);
         throw kilovue::Error("Imprimante sélectionnée incorrecte");
     }
     painter_ = std::move(painter);
@@ -207,11 +199,17 @@ int TPrinter::WriteFile() {
     // A full disk may show only when the file's last blocks are written.
     if (!error && ::fsync(file_) != 0 && errno != EINVAL) error = errno;
     if (::close(file_) != 0 && !error && errno != EINTR) error = errno;
-    ::close(memory_);
-    file_ = memory_ = -1;
+    file_ = -1;
     // A cut PDF is no letter: it is not left behind.
-    if (error) ::unlink(fileName_.toLocal8Bit().constData());
+    CloseFile(/*remove=*/error != 0);
     return error;
+}
+
+void TPrinter::CloseFile(bool remove) {
+    if (memory_ >= 0) ::close(memory_);
+    if (file_ >= 0) ::close(file_);
+    memory_ = file_ = -1;
+    if (remove) ::unlink(fileName_.toLocal8Bit().constData());
 }
 
 TPrintChoices PrintChoicesOf(const QPrinter& printer) {

@@ -124,6 +124,9 @@ private:
     void TakeQueueGeometry();
     // Writes the PDF made in memory to the chosen file; 0 or errno.
     int WriteFile();
+    // Closes the file and its memory copy; removes the file when it holds
+    // no whole letter.
+    void CloseFile(bool remove);
 
     std::unique_ptr<QPrinter> device_;
     QString queue_;                // the last queue chosen, kept while printing to a file

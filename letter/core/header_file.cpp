@@ -192,10 +192,11 @@ bool TakeIdentity(int fd, const struct stat& old) {
            (now.st_mode & 07777) == (old.st_mode & 07777);
 }
 
-// The atomic save; false, with nothing changed, when the new file cannot
-// take the old one's identity.
-bool Replace(const std::string& target, const struct stat* old, const std::string& content) {
-    TempFile temp(DirectoryOf(target));
+// The atomic save through a new file in dir, target's folder; false, with
+// nothing changed, when the new file cannot take the old one's identity.
+bool Replace(const std::string& target, const std::string& dir, const struct stat* old,
+             const std::string& content) {
+    TempFile temp(dir);
     Step(SaveStep::kTempCreated);
     if (old && !TakeIdentity(temp.fd(), *old)) return false;
     WriteAll(temp.fd(), content);
@@ -208,7 +209,6 @@ bool Replace(const std::string& target, const struct stat* old, const std::strin
 
     // The rename is done; flushing the directory only hastens its reaching
     // the disk. A failure counts only when the new file is not in place.
-    const std::string dir = DirectoryOf(target);
     const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return true;
     const int result = Fsync(dirFd);
@@ -373,11 +373,11 @@ void SaveHeader(const std::string& dir, const HeaderLines& lines) {
     }
     RemoveStaleTempFiles(targetDir);
     if (!exists) {
-        Replace(target, nullptr, content);
+        Replace(target, targetDir, nullptr, content);
         return;
     }
     // Another name of the same file would keep the old content.
-    if (old.st_nlink == 1 && Replace(target, &old, content)) return;
+    if (old.st_nlink == 1 && Replace(target, targetDir, &old, content)) return;
     RewriteInPlace(target, content);
 }
 

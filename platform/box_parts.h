@@ -1,0 +1,29 @@
+#pragma once
+// What the program's two message boxes share: the plain message box and the
+// standard error report are small modal dialogs captioned with the
+// application title, centred on the screen, closed by one "OK" button that
+// answers Enter (and Escape, which rejects any dialog).
+
+#include <QRect>
+
+class QDialog;
+class QPushButton;
+class QVBoxLayout;
+
+namespace kilovue {
+
+// Captions dialog with the application title and makes it modal, with a
+// title bar, a system menu and a close box but no resizing.
+void SetUpBox(QDialog& dialog);
+
+// The screen area the box is laid out in and centred on.
+QRect BoxArea();
+
+// Adds the centred "OK" row at the bottom of layout; returns the button.
+QPushButton* AddOkButton(QDialog& dialog, QVBoxLayout& layout);
+
+// Sizes the box to its contents, centres it on BoxArea() and gives ok the
+// focus.
+void CentreBox(QDialog& dialog, QPushButton& ok);
+
+}  // namespace kilovue
