@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QtGlobal>
+#include <utility>
 
 #include "platform/jpeg_image.h"
 
@@ -44,7 +45,7 @@ void TImage::Prepare(qreal devicePixelRatio) {
     drawnSize_ = FitProportional(pictureSize_, size());
     const QSize device(qRound(drawnSize_.width() * devicePixelRatio),
                        qRound(drawnSize_.height() * devicePixelRatio));
-    const QImage picture = device.isEmpty() ? QImage() : kilovue::DecodeJpeg(jpeg_, &error, device);
+    QImage picture = device.isEmpty() ? QImage() : kilovue::DecodeJpeg(jpeg_, &error, device);
     if (picture.isNull()) {
         failed_ = true;
         drawnSize_ = QSize();
@@ -52,10 +53,12 @@ void TImage::Prepare(qreal devicePixelRatio) {
         return;
     }
     decoded_ = true;
-    scaled_ =
-        QPixmap::fromImage(picture.size() == device ? picture
-                                                    : picture.scaled(device, Qt::IgnoreAspectRatio,
-                                                                     Qt::SmoothTransformation));
+    // The decoded picture goes as soon as it is scaled, and the pixmap takes
+    // the scaled pixels over instead of copying them: at start-up the peak
+    // memory holds the picture at most twice.
+    if (picture.size() != device)
+        picture = picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled_ = QPixmap::fromImage(std::move(picture));
     scaled_.setDevicePixelRatio(devicePixelRatio);
 }
 

@@ -1,9 +1,12 @@
 #include "platform/jpeg_image.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
+#include <new>
 // jpeglib.h expects size_t and FILE to be declared before it.
 #include <jpeglib.h>
 
@@ -88,6 +91,36 @@ bool ReadRows(Decoder& d, unsigned char* bits, std::size_t bytesPerLine) {
     return true;
 }
 
+// The pixels of a decoded picture, in pages of their own that the kernel
+// fills in one call: touched one by one as libjpeg writes its rows, each
+// page costs a fault of its own, and the few hundred of the start-up
+// picture cost milliseconds on a virtual machine.
+struct Pages {
+    void* at;
+    std::size_t length;
+};
+
+void ReleasePages(void* info) {
+    auto* pages = static_cast<Pages*>(info);
+    ::munmap(pages->at, pages->length);
+    delete pages;
+}
+
+QImage PopulatedImage(int width, int height) {
+    const std::size_t bytesPerLine = std::size_t{4} * static_cast<std::size_t>(width);
+    const std::size_t length = bytesPerLine * static_cast<std::size_t>(height);
+    void* at = ::mmap(nullptr, length, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (at == MAP_FAILED) return QImage();
+    auto* pages = new (std::nothrow) Pages{at, length};
+    if (!pages) {
+        ::munmap(at, length);
+        return QImage();
+    }
+    return QImage(static_cast<uchar*>(at), width, height, static_cast<qsizetype>(bytesPerLine),
+                  QImage::Format_RGB32, ReleasePages, pages);
+}
+
 }  // namespace
 
 QImage DecodeJpeg(const unsigned char* data, std::size_t size, QString* error, QSize atLeast) {
@@ -101,8 +134,8 @@ QImage DecodeJpeg(const unsigned char* data, std::size_t size, QString* error, Q
     const bool scale = !atLeast.isEmpty();
     bool ok = Start(d, data, size, scale ? atLeast.width() : 0, scale ? atLeast.height() : 0);
     if (ok) {
-        image = QImage(static_cast<int>(d.cinfo.output_width),
-                       static_cast<int>(d.cinfo.output_height), QImage::Format_RGB32);
+        image = PopulatedImage(static_cast<int>(d.cinfo.output_width),
+                               static_cast<int>(d.cinfo.output_height));
         if (image.isNull()) {
             std::snprintf(d.message, sizeof d.message, "out of memory for the picture");
             ok = false;

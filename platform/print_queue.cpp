@@ -1,18 +1,18 @@
 #include "platform/print_queue.h"
 
-#include <cups/cups.h>
-
 #include <QByteArray>
 #include <QRegularExpression>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
 
+#include "platform/cups_library.h"
+
 namespace kilovue {
 namespace {
 
 struct IppFree {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+    void operator()(ipp_t* ipp) const { Cups()->ippDelete(ipp); }
 };
 using Ipp = std::unique_ptr<ipp_t, IppFree>;
 
@@ -20,17 +20,18 @@ using Ipp = std::unique_ptr<ipp_t, IppFree>;
 // small request (cupsCopyDestInfo would fetch every attribute, ten times
 // slower). Null when the print system cannot answer or has no such queue.
 Ipp PrinterAttributes(const QString& queue, std::initializer_list<const char*> names) {
-    if (queue.isEmpty()) return nullptr;
+    const CupsLibrary* cups = Cups();
+    if (queue.isEmpty() || !cups) return nullptr;
     char uri[HTTP_MAX_URI];
-    if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
-                         "/printers/%s", queue.toUtf8().constData()) != HTTP_URI_STATUS_OK)
+    if (cups->httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                               "/printers/%s", queue.toUtf8().constData()) != HTTP_URI_STATUS_OK)
         return nullptr;
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(names.size()), nullptr, names.begin());
-    Ipp response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
-    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+    ipp_t* request = cups->ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    cups->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    cups->ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                        static_cast<int>(names.size()), nullptr, names.begin());
+    Ipp response(cups->cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    if (!response || cups->ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
         return nullptr;
     return response;
 }
@@ -66,21 +67,25 @@ QueueState AskQueue(const QString& queue, const QStringList& jobOptions) {
     const Ipp attributes =
         PrinterAttributes(queue, {"printer-is-accepting-jobs", "printer-resolution-default"});
     if (!attributes) return state;
+    const CupsLibrary* cups = Cups();
     ipp_attribute_t* accepting =
-        ippFindAttribute(attributes.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-    state.takesJobs = accepting && ippGetBoolean(accepting, 0);
+        cups->ippFindAttribute(attributes.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    state.takesJobs = accepting && cups->ippGetBoolean(accepting, 0);
     state.resolution = ResolutionOption(jobOptions);
     ipp_attribute_t* resolution =
-        ippFindAttribute(attributes.get(), "printer-resolution-default", IPP_TAG_RESOLUTION);
+        cups->ippFindAttribute(attributes.get(), "printer-resolution-default", IPP_TAG_RESOLUTION);
     if (state.resolution <= 0 && resolution) {
         int vertical = 0;
         ipp_res_t units = IPP_RES_PER_INCH;
-        const int horizontal = ippGetResolution(resolution, 0, &vertical, &units);
+        const int horizontal = cups->ippGetResolution(resolution, 0, &vertical, &units);
         if (horizontal > 0) state.resolution = DotsPerInch(horizontal, units == IPP_RES_PER_CM);
     }
     return state;
 }
 
-bool LastPrintRequestSucceeded() { return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE; }
+bool LastPrintRequestSucceeded() {
+    const CupsLibrary* cups = Cups();
+    return cups && cups->cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+}
 
 }  // namespace kilovue

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -21,6 +20,7 @@
 #include "platform/iaever_button.h"
 #include "platform/image_control.h"
 #include "platform/label.h"
+#include "platform/png_icon.h"
 #include "platform/pro_border.h"
 #include "platform/screen_fit.h"
 #include "resources/resources.h"
@@ -141,7 +141,7 @@ void TForm1::SetUpWindow() {
     using namespace kilovue;
     setWindowTitle(
         QStringLiteral("Kilovue    :   Calcul du pourcentage de perte de poids chez les enfants."));
-    setWindowIcon(QIcon(MainWindowIconPath()));
+    setWindowIcon(PngIcon(MainWindowIconPath()));
     setFixedSize(537, 409);
     move(kDesignedPosition);  // fitted to the screen when first shown
     setFont(MsSansSerif(11, false));

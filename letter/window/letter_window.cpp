@@ -1,7 +1,6 @@
 #include "letter/window/letter_window.h"
 
 #include <QCloseEvent>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -20,6 +19,7 @@
 #include "platform/iaever_button.h"
 #include "platform/memo.h"
 #include "platform/message_box.h"
+#include "platform/png_icon.h"
 #include "platform/print_dialog.h"
 #include "platform/pro_border.h"
 #include "platform/pro_label.h"
@@ -94,7 +94,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Impression"));
     setAccessibleName(QStringLiteral("Impression"));
-    setWindowIcon(QIcon(kilovue::LetterWindowIconPath()));
+    setWindowIcon(kilovue::PngIcon(kilovue::LetterWindowIconPath()));
     setAutoFillBackground(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, kilovue::FromTColor(kPink));

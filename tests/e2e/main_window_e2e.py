@@ -51,6 +51,17 @@ def dense_screen(s):
           % ((lleft, ltop, lwidth, lheight),))
 
 
+def startup_loads_nothing_for_later(pid):
+    """Drawn and waiting, the program holds no image format plug-in (its
+    icons are read by Qt's own PNG reader) and not the print system's
+    library, which comes with the first print."""
+    with open("/proc/%d/maps" % pid) as f:
+        loaded = {line.split()[-1] for line in f if "/" in line}
+    unwanted = sorted(path for path in loaded
+                      if "/imageformats/" in path or "/libcups.so" in path)
+    check(not unwanted, "loaded at start-up: %r" % unwanted)
+
+
 def run(s, screenshot):
     wid = s.find_window(TITLE)
     left, top, width, height = s.geometry(wid)
@@ -61,6 +72,7 @@ def run(s, screenshot):
         return shot.pixel(left + x, top + y)
 
     s.wait_for(lambda shot: at(shot, 300, 405) == WINDOW, what="the window to be drawn")
+    startup_loads_nothing_for_later(s.program.pid)
 
     s.click(left + 196, top + 42)  # editpb
     s.type("1000")

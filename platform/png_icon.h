@@ -1,0 +1,16 @@
+#pragma once
+// Window icons from embedded PNG pictures.
+
+#include <QIcon>
+#include <QString>
+
+namespace kilovue {
+
+// The PNG at `path` (a file or a Qt resource) as an icon, read by Qt's own
+// PNG reader alone; a null icon when it cannot be read. Left to guess the
+// format, Qt's image reader first loads every installed image format
+// plug-in and asks each whether it can read the file: for a 32 x 32 icon at
+// start-up, half a dozen shared objects and most of a megabyte.
+QIcon PngIcon(const QString& path);
+
+}  // namespace kilovue
