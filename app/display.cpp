@@ -5,9 +5,9 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <vector>
 
 namespace kilovue {
@@ -54,9 +54,12 @@ std::vector<std::string> PlatformNames() {
         names.emplace_back("xcb");
         return names;
     }
-    std::istringstream list(value);
-    for (std::string item; std::getline(list, item, ';');)
+    for (std::size_t start = 0; start <= value.size();) {
+        const std::size_t end = std::min(value.find(';', start), value.size());
+        const std::string item = value.substr(start, end - start);
         if (!item.empty()) names.push_back(item.substr(0, item.find(':')));
+        start = end + 1;
+    }
     return names;
 }
 

@@ -1,6 +1,9 @@
 """Start-up and idle benchmark of kilovue against a bare Qt Widgets window.
 
-usage: startup_run.py <startup_probe> <startup_bare> <kilovue> [runs]
+usage: startup_run.py <startup_probe> <startup_bare> <kilovue> [runs] [name=program ...]
+
+Each name=program (another build of kilovue, say) joins the rotation and
+is reported as one more baseline.
 
 On a private Xvfb (no window manager) with a session bus of its own (as on
 a desktop: without one, the first program of a run pays for a bus
@@ -57,6 +60,9 @@ def main():
                     "one label": [os.path.abspath(bare), "--label"],
                     "label + edit": [os.path.abspath(bare), "--text"],
                     "kilovue": [os.path.abspath(kilovue)]}
+        for extra in sys.argv[5:]:
+            name, program = extra.split("=", 1)
+            commands[name] = [os.path.abspath(program)]
         names = list(commands)
         results = {name: [] for name in names}
         for round_ in range(runs):
@@ -70,7 +76,7 @@ def main():
         for name, m in med.items():
             print("  %-13s %10.1f %10.1f %12.0f" % (name, m["mapped_ms"], m["shown_ms"],
                                                       m["maxrss_kb"]))
-        for base in names[:-1]:
+        for base in (n for n in names if n != "kilovue"):
             for key, what in (("shown_ms", "final picture"), ("maxrss_kb", "peak memory")):
                 ratios = [k[key] / b[key] for k, b in zip(results["kilovue"], results[base])]
                 print("  kilovue / %-13s %-13s median %.2fx  min %.2fx  max %.2fx" % (
