@@ -81,6 +81,15 @@ QueueState AskQueue(const QString& queue, const QStringList& jobOptions) {
     return state;
 }
 
+QString DefaultQueue() {
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!dest) return QString();
+    QString name = QString::fromLocal8Bit(dest->name);
+    if (dest->instance) name += u'/' + QString::fromLocal8Bit(dest->instance);
+    cupsFreeDests(1, dest);
+    return name;
+}
+
 bool LastPrintRequestSucceeded() { return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE; }
 
 }  // namespace kilovue
