@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTextDocument>
 #include <QTimer>
 #include <chrono>
@@ -36,6 +37,7 @@
 #include "letter/window/letter_printing.h"
 #include "platform/fonts.h"
 #include "platform/print_dialog.h"
+#include "platform/print_queue.h"
 #include "platform/printer.h"
 #include "print_server.h"
 
@@ -203,6 +205,25 @@ void QtDialogAndPrint(benchmark::State& state) {
     RunWhole(state, [&] { return QtDialogPrint(text, resolution); });
 }
 BENCHMARK(QtDialogAndPrint)->Arg(40)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The look-ups that Qt's dialog makes, alone: the list of queues (with the
+// default's name, as the dialog asks for it), a queue's print device with
+// its driver; and the program's own question for the default printer.
+void LookUpQueues(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(QPrinterInfo::availablePrinterNames());
+}
+BENCHMARK(LookUpQueues)->Unit(benchmark::kMillisecond);
+
+void LookUpPrintDevice(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QPrinterInfo::printerInfo(QString::fromUtf8(kQueue)).isNull());
+}
+BENCHMARK(LookUpPrintDevice)->Unit(benchmark::kMillisecond);
+
+void LookUpDefaultQueue(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(kilovue::DefaultQueue());
+}
+BENCHMARK(LookUpDefaultQueue)->Unit(benchmark::kMillisecond);
 
 void PrintLetter(benchmark::State& state) {
     ClearQueue();
