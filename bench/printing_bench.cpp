@@ -19,6 +19,8 @@
 // jobs are accepted and held, then cancelled at the end. Prints the ratios
 // of the medians. Needs root; run from a release build.
 #include <benchmark/benchmark.h>
+#include <cups/cups.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QFile>
@@ -26,11 +28,13 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -259,6 +263,8 @@ BENCHMARK(QTextDocumentPrint)->Arg(40)->Arg(1000)->Unit(benchmark::kMillisecond)
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal.
+    RatioReporter() : ConsoleReporter(::isatty(1) ? OO_Defaults : OO_Tabular) {}
     std::map<std::string, double> milliseconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
@@ -273,31 +279,52 @@ class RequestLog {
 public:
     explicit RequestLog(const QString& path) : path_(path) {}
 
-    // The requests logged since the last call, by name.
+    // The requests logged since the last call, by name. cupsd logs a
+    // request once it has answered it, one request at a time: a request of
+    // our own is logged after all those answered before it.
     std::map<QString, int> Since() {
-        QFile file(path_);
+        ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, ippNewRequest(IPP_OP_CUPS_GET_CLASSES), "/"));
         std::map<QString, int> requests;
-        if (!file.open(QIODevice::ReadOnly)) return requests;
-        file.seek(offset_);
-        const QByteArray added = file.readAll();
-        offset_ += added.size();
-        for (const QByteArray& line : added.split('\n')) {
-            const qsizetype open = line.indexOf('"');
-            const qsizetype close = line.indexOf('"', open + 1);
-            if (open < 0 || close < 0) continue;
-            const QStringList request = QString::fromUtf8(line.mid(open + 1, close - open - 1))
-                                            .split(u' ', Qt::SkipEmptyParts);
-            const QStringList after =
-                QString::fromUtf8(line.mid(close + 1)).split(u' ', Qt::SkipEmptyParts);
-            QString name = after.size() >= 3 ? after[2] : QString();
-            if ((name.isEmpty() || name == u"-") && request.size() >= 2)
-                name = request[0] + u' ' + request[1];
-            ++requests[name];
+        QFile file(path_);
+        for (int attempt = 0; attempt < 200; ++attempt, QThread::msleep(10)) {
+            if (!file.isOpen() && !file.open(QIODevice::ReadOnly)) continue;
+            file.seek(offset_);
+            const QByteArray added = file.readAll();
+            const qsizetype mark = added.indexOf(kMark);
+            if (mark < 0) continue;
+            const qsizetype end = added.indexOf('\n', mark);
+            offset_ += end < 0 ? added.size() : end + 1;
+            const qsizetype markLine = added.lastIndexOf('\n', mark) + 1;
+            for (const QByteArray& line : added.left(markLine).split('\n')) {
+                const QString name = RequestName(line);
+                if (!name.isEmpty()) ++requests[name];
+            }
+            return requests;
         }
-        return requests;
+        file.seek(0);
+        std::fprintf(stderr, "bench_printing: cupsd did not log the mark (%d):\n%s\n",
+                     static_cast<int>(cupsLastError()), file.readAll().right(600).constData());
+        std::exit(1);
     }
 
 private:
+    // An operation that none of the calls makes.
+    static constexpr const char* kMark = " CUPS-Get-Classes ";
+
+    static QString RequestName(const QByteArray& line) {
+        const qsizetype open = line.indexOf('"');
+        const qsizetype close = line.indexOf('"', open + 1);
+        if (open < 0 || close < 0) return QString();
+        const QStringList request =
+            QString::fromUtf8(line.mid(open + 1, close - open - 1)).split(u' ', Qt::SkipEmptyParts);
+        const QStringList after =
+            QString::fromUtf8(line.mid(close + 1)).split(u' ', Qt::SkipEmptyParts);
+        QString name = after.size() >= 3 ? after[2] : QString();
+        if ((name.isEmpty() || name == u"-") && request.size() >= 2)
+            name = request[0] + u' ' + request[1];
+        return name;
+    }
+
     QString path_;
     qint64 offset_ = 0;
 };
@@ -323,16 +350,23 @@ void CountRequests(const kilovue::testing::PrintServer& server) {
     const QStringList lines = Letter(40);
     const QString text = lines.join(u'\n');
     const int resolution = Printer().Resolution();
-    TPrintDialog dialog;
+    std::optional<TPrintDialog> dialog;
     const std::vector<std::pair<const char*, std::function<void(const Mark&)>>> calls = {
-        {"WholeImprimer", [&](const Mark& mark) { WholeCall(dialog, lines, mark); }},
+        {"WholeImprimer", [&](const Mark& mark) { WholeCall(*dialog, lines, mark); }},
         {"QtPrinterAndPrint", [&](const Mark& mark) { QtPrint(text, resolution, mark); }},
         {"QtDialogAndPrint", [&](const Mark& mark) { QtDialogPrint(text, resolution, mark); }},
     };
     std::printf("Requests received by the print system during one whole call:\n");
     for (const auto& [name, call] : calls) {
-        // A first call, so that what is made once in a run is not counted.
+        // The first call of a run also makes what lasts for the run: the
+        // program's printer and its dialog's.
+        ResetPrinter();
+        dialog.emplace();
+        ClearQueue();
+        log.Since();
         call({});
+        int first = 0;
+        for (const auto& request : log.Since()) first += request.second;
         ClearQueue();
         log.Since();
         int total = 0;
@@ -349,9 +383,11 @@ void CountRequests(const kilovue::testing::PrintServer& server) {
                            .arg(count)
                            .arg(names.join(u", "_s));
         });
-        std::printf("  %s: %d%s\n", name, total, qPrintable(byPhase));
+        std::printf("  %s: %d (the first call of a run: %d)%s\n", name, total, first,
+                    qPrintable(byPhase));
         ClearQueue();
     }
+    dialog.reset();
     restart(quiet);
 }
 
