@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <memory>
 
 #include "base/error.h"

@@ -14,8 +14,6 @@
 #include "base/test_hook.h"
 #include "platform/printer.h"
 
-class QPrinter;
-
 class TPrintDialog {
 public:
     explicit TPrintDialog(QWidget* parent = nullptr);
