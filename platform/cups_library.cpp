@@ -33,7 +33,9 @@ std::optional<CupsLibrary> Load() {
                           Resolve(library, "ippGetBoolean", cups.ippGetBoolean) &&
                           Resolve(library, "ippGetResolution", cups.ippGetResolution) &&
                           Resolve(library, "ippDelete", cups.ippDelete) &&
-                          Resolve(library, "cupsLastError", cups.cupsLastError);
+                          Resolve(library, "cupsLastError", cups.cupsLastError) &&
+                          Resolve(library, "cupsGetNamedDest", cups.cupsGetNamedDest) &&
+                          Resolve(library, "cupsFreeDests", cups.cupsFreeDests);
     if (!complete) return std::nullopt;
     return cups;
 }

@@ -22,6 +22,8 @@ struct CupsLibrary {
     decltype(&::ippGetResolution) ippGetResolution;
     decltype(&::ippDelete) ippDelete;
     decltype(&::cupsLastError) cupsLastError;
+    decltype(&::cupsGetNamedDest) cupsGetNamedDest;
+    decltype(&::cupsFreeDests) cupsFreeDests;
 };
 
 // The library's functions, loaded on the first call; null when libcups

@@ -4,11 +4,10 @@
 #include <QEvent>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
-#include <optional>
-#include <utility>
+#include <memory>
 
 #include "base/error.h"
+#include "platform/print_queue.h"
 
 namespace {
 
@@ -57,29 +56,52 @@ kilovue::TestHook<bool(TPrintChoices& choices)>& TPrintDialog::ExecuteHook() {
     return hook;
 }
 
+TPrintDialog::TPrintDialog(QWidget* parent) : parent_(parent) {}
+
+TPrintDialog::~TPrintDialog() = default;
+
+// The dialog changes its printer while it is open, confirmed or not, so it
+// never edits the program's own, which may also be busy with a job when the
+// dialog is opened from inside EndDoc. A new Qt printer looks the default
+// printer up and reads a queue's driver twice: the last dialog's printer is
+// kept while it is on the chosen queue, and what that dialog set on it is
+// put back as a new printer has it.
+QPrinter& TPrintDialog::EditedPrinter(const TPrintChoices& choices, QPrinter& printer) {
+    if (!edited_ || choices.PrintToFile || edited_->outputFormat() != QPrinter::NativeFormat ||
+        edited_->printerName() != choices.PrinterName) {
+        edited_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        edited_->setPrinterName(choices.PrinterName);
+        if (choices.PrintToFile) edited_->setOutputFileName(choices.FileName);
+    }
+    edited_->setCopyCount(choices.Copies);
+    edited_->setPageLayout(printer.pageLayout());
+    edited_->setDuplex(printer.duplex());
+    edited_->setCollateCopies(printer.collateCopies());
+    edited_->setColorMode(printer.colorMode());
+    // The dialog shows the page order, and sets the page range and the job
+    // options on its printer.
+    edited_->setPageOrder(QPrinter::FirstPageFirst);
+    edited_->setPrintRange(QPrinter::AllPages);
+    edited_->setFromTo(0, 0);
+    if (edited_->outputFormat() == QPrinter::NativeFormat) SetJobOptions(*edited_, {});
+    return *edited_;
+}
+
 bool TPrintDialog::Execute() {
-    if (QPrinterInfo::defaultPrinter().isNull())
+    // Qt's own look-up (QPrinterInfo::defaultPrinter) would list every
+    // queue and read the default one's driver, which the dialog does again.
+    if (kilovue::DefaultQueue().isEmpty())
         throw kilovue::Error("Aucune imprimante par défaut sélectionnée");
 
     TPrinter& printer = Printer();
     TPrintChoices choices = printer.Choices();
-    // The dialog edits a printer of its own: the program's may be busy
-    // with a job when the dialog is opened from inside EndDoc.
-    // Made only for the dialog: a printer reads its queue's driver.
-    std::optional<QPrinter> edited;
+    QPrinter* edited = nullptr;
     bool confirmed = false;
     if (ExecuteHook()) {
         confirmed = ExecuteHook()(choices);
     } else {
-        edited.emplace(QPrinter::HighResolution);
-        edited->setPrinterName(choices.PrinterName);
-        if (choices.PrintToFile) edited->setOutputFileName(choices.FileName);
-        edited->setCopyCount(choices.Copies);
-        edited->setPageLayout(printer.Device().pageLayout());
-        edited->setDuplex(printer.Device().duplex());
-        edited->setCollateCopies(printer.Device().collateCopies());
-        edited->setColorMode(printer.Device().colorMode());
-        QPrintDialog dialog(&*edited, parent_);
+        edited = &EditedPrinter(choices, printer.Device());
+        QPrintDialog dialog(edited, parent_);
         dialog.setOptions(QAbstractPrintDialog::PrintToFile |
                           QAbstractPrintDialog::PrintCollateCopies |
                           QAbstractPrintDialog::PrintShowPageSize);
@@ -91,6 +113,6 @@ bool TPrintDialog::Execute() {
     if (printer.Printing()) throw kilovue::Error("Impression en cours");
     // Every setting the dialog shows goes into the job: the page range and
     // selection it does not offer, the rest it does.
-    printer.SetChoices(choices, edited ? &*edited : nullptr);
+    printer.SetChoices(choices, edited);
     return true;
 }

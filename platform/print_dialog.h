@@ -9,18 +9,24 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 #include "base/test_hook.h"
 #include "platform/printer.h"
 
 class TPrintDialog {
 public:
-    explicit TPrintDialog(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit TPrintDialog(QWidget* parent = nullptr);
+    ~TPrintDialog();
+    TPrintDialog(const TPrintDialog&) = delete;
+    TPrintDialog& operator=(const TPrintDialog&) = delete;
 
     // Shows the dialog and returns true when the user confirms it, false
     // when the user cancels or closes it (the printer is then unchanged).
     // Throws kilovue::Error "Aucune imprimante par défaut sélectionnée"
-    // before showing anything when the system has no default printer, and
+    // before showing anything when the system has no default printer (the
+    // print system is asked once for it, then the dialog makes its own
+    // requests: the queues, the default and the shown queue's driver), and
     // "Impression en cours" on confirmation while a job of the program is
     // under way (the job and the printer are left alone). The print system
     // is asked about the chosen queue on confirmation; a queue that cannot
@@ -32,5 +38,9 @@ public:
     static kilovue::TestHook<bool(TPrintChoices& choices)>& ExecuteHook();
 
 private:
+    // The printer the dialog edits, set to the choices of printer.
+    QPrinter& EditedPrinter(const TPrintChoices& choices, QPrinter& printer);
+
     QPointer<QWidget> parent_;
+    std::unique_ptr<QPrinter> edited_;
 };

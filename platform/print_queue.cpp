@@ -83,6 +83,17 @@ QueueState AskQueue(const QString& queue, const QStringList& jobOptions) {
     return state;
 }
 
+QString DefaultQueue() {
+    const CupsLibrary* cups = Cups();
+    if (!cups) return QString();
+    cups_dest_t* dest = cups->cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!dest) return QString();
+    QString name = QString::fromLocal8Bit(dest->name);
+    if (dest->instance) name += u'/' + QString::fromLocal8Bit(dest->instance);
+    cups->cupsFreeDests(1, dest);
+    return name;
+}
+
 bool LastPrintRequestSucceeded() {
     const CupsLibrary* cups = Cups();
     return cups && cups->cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;

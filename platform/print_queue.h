@@ -23,6 +23,14 @@ struct QueueState {
 };
 QueueState AskQueue(const QString& queue, const QStringList& jobOptions = {});
 
+// The system's default printer, named as Qt names print queues ("queue" or
+// "queue/instance"): the one the user's own settings (PRINTER, LPDEST,
+// lpoptions) name, else the print system's default. Empty when there is
+// none or the print system cannot be reached. One request, which answers
+// with the queue's attributes only, where Qt's own look-up lists every
+// queue and reads the default one's driver.
+QString DefaultQueue();
+
 // True when the last request this thread made to the print system
 // succeeded: Qt hands a finished job to CUPS without looking at the answer.
 bool LastPrintRequestSucceeded();

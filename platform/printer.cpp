@@ -120,8 +120,7 @@ void TPrinter::TakeQueueGeometry() {
     int resolution = 0;
     queueTakesJobs_ = false;
     if (device_->outputFormat() == QPrinter::NativeFormat) {
-        const kilovue::QueueState queue = kilovue::AskQueue(
-            queue_, device_->printEngine()->property(kCupsOptions).toStringList());
+        const kilovue::QueueState queue = kilovue::AskQueue(queue_, JobOptions(*device_));
         queueTakesJobs_ = queue.takesJobs;
         resolution = queue.resolution;
     }
@@ -222,6 +221,14 @@ TPrintChoices PrintChoicesOf(const QPrinter& printer) {
     return choices;
 }
 
+QStringList JobOptions(const QPrinter& printer) {
+    return printer.printEngine()->property(kCupsOptions).toStringList();
+}
+
+void SetJobOptions(QPrinter& printer, const QStringList& options) {
+    printer.printEngine()->setProperty(kCupsOptions, options);
+}
+
 TPrintChoices TPrinter::Choices() const {
     TPrintChoices choices;
     choices.PrinterName = queue_;
@@ -256,8 +263,7 @@ void TPrinter::SetChoices(const TPrintChoices& choices, const QPrinter* edited) 
         device_->setCollateCopies(edited->collateCopies());
         device_->setColorMode(edited->colorMode());
         if (device_->outputFormat() == QPrinter::NativeFormat)
-            device_->printEngine()->setProperty(kCupsOptions,
-                                                edited->printEngine()->property(kCupsOptions));
+            SetJobOptions(*device_, JobOptions(*edited));
     }
     TakeQueueGeometry();
 }

@@ -15,6 +15,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 
@@ -33,6 +34,12 @@ struct TPrintChoices {
 
 // The choices a Qt printer holds.
 TPrintChoices PrintChoicesOf(const QPrinter& printer);
+
+// The CUPS options of a Qt printer's next job (page set, page order, pages
+// per sheet, the driver's options), as name, value, name, value...; none
+// for a printer that prints to a file.
+QStringList JobOptions(const QPrinter& printer);
+void SetJobOptions(QPrinter& printer, const QStringList& options);
 
 // The drawing surface of the page under way, valid between BeginDoc and
 // EndDoc. Each document starts with a fresh surface: the printing font in

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFontMetrics>
@@ -610,6 +611,77 @@ TEST_F(PrintLetterTest, RealDialogOffersPrintToFileOnlyAndAnswersAsTheUser) {
             EXPECT_EQ(Printer().EndDoc(), 0);
             EXPECT_EQ(PdfLines(file), QStringList{u"LIGNE"_s});
         }
+    }
+}
+
+// Successive real dialogs of one letter window: each opens on the program's
+// printer and its choices, never on what a cancelled dialog was left at,
+// and shows nothing that its own user did not choose.
+TEST_F(PrintLetterTest, RealDialogOpensOnTheProgramsChoicesEachTime) {
+    dialogHook_.reset();
+    struct Shown {
+        QString queue;
+        int copies = -1;
+        bool reverse = true;
+    };
+    const struct {
+        const char* name;
+        Shown expected;  // as the dialog opens
+        QString queue;   // chosen in it, if not empty
+        int copies;      // chosen in it
+        bool reverse;    // chosen in it
+        bool confirm;
+    } steps[] = {
+        // The system's default with one copy, then changed and cancelled.
+        {"default_then_cancelled",
+         {u"kilovue_pdf"_s, 1, false},
+         u"kilovue_margins"_s,
+         3,
+         true,
+         false},
+        {"same_again_confirmed_reversed", {u"kilovue_pdf"_s, 1, false}, {}, 2, true, true},
+        // The page order is not kept: a new printer's is offered.
+        {"copies_kept_order_not",
+         {u"kilovue_pdf"_s, 2, false},
+         u"kilovue_margins"_s,
+         2,
+         false,
+         true},
+        {"other_queue_kept", {u"kilovue_margins"_s, 2, false}, {}, 1, false, true},
+    };
+    ResetPrinter();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        Shown shown;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            timer.stop();
+            auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
+            auto* copies = dialog->findChild<QSpinBox*>(u"copies"_s);
+            auto* reverse = dialog->findChild<QCheckBox*>(u"reverse"_s);
+            if (printers && copies && reverse) {
+                shown = {printers->currentText(), copies->value(), reverse->isChecked()};
+                if (!step.queue.isEmpty())
+                    printers->setCurrentIndex(printers->findText(step.queue));
+                copies->setValue(step.copies);
+                reverse->setChecked(step.reverse);
+            }
+            step.confirm ? dialog->accept() : dialog->reject();
+        });
+        timer.start();
+        const TPrintChoices before = Printer().Choices();
+        EXPECT_EQ(dialog_.Execute(), step.confirm);
+        EXPECT_EQ(shown.queue.toStdString(), step.expected.queue.toStdString());
+        EXPECT_EQ(shown.copies, step.expected.copies);
+        EXPECT_EQ(shown.reverse, step.expected.reverse);
+        const TPrintChoices after = Printer().Choices();
+        const QString queue = step.queue.isEmpty() ? before.PrinterName : step.queue;
+        EXPECT_EQ(after.PrinterName.toStdString(),
+                  (step.confirm ? queue : before.PrinterName).toStdString());
+        EXPECT_EQ(after.Copies, step.confirm ? step.copies : before.Copies);
     }
 }
 
