@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <limits>
 
 #include "app/startup.h"
 #include "assessment/window/main_window.h"
@@ -68,12 +69,17 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 20; ++i) Settle();
     TIAeverButton* button = Form1->IAeverButton4;
     const int perTurn = 3600 / button->RotatedAngle();
+    // Turning, with the steps made here instead of by its timer.
+    button->SetRotatedTime(std::numeric_limits<int>::max());
+    button->SetRotated(true);
     const auto turn = [button] {
         button->SetButtonAngle(button->ButtonAngle() + button->RotatedAngle());
     };
 
     const double first = SecondsPerStep(perTurn, turn, false);
     const double steady = SecondsPerStep(perTurn * (turns - 1), turn, true);
+    const std::size_t kept = button->TurnBytes();
+    button->SetRotated(false);
     button->SetButtonAngle(0);
     Settle();
 
@@ -87,6 +93,7 @@ int main(int argc, char** argv) {
     std::printf("turning step, first turn:  %8.1f us\n", first * 1e6);
     std::printf("turning step, later turns: %8.1f us\n", steady * 1e6);
     std::printf("bare widget repaint:       %8.1f us\n", baseline * 1e6);
+    std::printf("kept while turning:        %8zu bytes\n", kept);
     std::printf("later turns / bare repaint: %.2fx   first turn / bare repaint: %.2fx\n",
                 steady / baseline, first / baseline);
     kilovue::DestroyWindows();
