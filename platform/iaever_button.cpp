@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
@@ -77,6 +79,7 @@ void TIAeverButton::SetCaption(const QString& caption) {
 
 void TIAeverButton::SetButtonKind(ButtonKind kind) {
     kind_ = kind;
+    turns_.Clear();
     UpdateGeometry();
     update();
 }
@@ -124,6 +127,7 @@ void TIAeverButton::SetButtonDepth(int pixels) {
 void TIAeverButton::SetButtonSize(int width, int height) {
     buttonWidth_ = std::max(width, 1);
     buttonHeight_ = std::max(height, 1);
+    turns_.Clear();
     UpdateGeometry();
     update();
 }
@@ -143,10 +147,12 @@ void TIAeverButton::SetButtonAngle(int tenthsOfDegree) {
 
 void TIAeverButton::SetRotated(bool on) {
     rotated_ = on;
-    if (!on)
+    if (!on) {
         turnTimer_.stop();
-    else if (!turnTimer_.isActive())
+        turns_.Clear();
+    } else if (!turnTimer_.isActive()) {
         turnTimer_.start();
+    }
 }
 
 void TIAeverButton::SetRotatedTime(int milliseconds) {
@@ -207,8 +213,16 @@ void TIAeverButton::UpdateGeometry() {
 }
 
 void TIAeverButton::UpdateMask() {
-    const QPolygonF outline = ShapeTransform().map(Outline(kind_, buttonWidth_, buttonHeight_));
-    setMask(QRegion(outline.toPolygon(), Qt::WindingFill));
+    // A turning button comes back to the same angles: their masks are kept.
+    const QPointF centre = LocalCentre();
+    if (const QRegion* kept = rotated_ ? turns_.Mask(angle_, centre) : nullptr) {
+        setMask(*kept);
+    } else {
+        const QPolygonF outline = ShapeTransform().map(Outline(kind_, buttonWidth_, buttonHeight_));
+        const QRegion mask(outline.toPolygon(), Qt::WindingFill);
+        setMask(mask);
+        if (rotated_) turns_.KeepMask(angle_, centre, mask);
+    }
     kilovue::HoverWatcher::Changed();
 }
 
@@ -352,7 +366,7 @@ constexpr int kPad = 1;
 
 }  // namespace
 
-void TIAeverButton::paintEvent(QPaintEvent*) {
+void TIAeverButton::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     kilovue::ButtonLook look = Look();
     if (angle_ == 0 || gradientFixed_) {
@@ -366,7 +380,55 @@ void TIAeverButton::paintEvent(QPaintEvent*) {
         kilovue::PaintButton(painter, look);
         return;
     }
-    // Turned: the face and the marks are pictures drawn once per look and
+    if (!rotated_) {
+        PaintTurned(painter, look);
+        return;
+    }
+    // Turning: an angle drawn before over the same background is copied
+    // from the device pixels it came out as. That needs the whole widget
+    // repainted onto an image at a whole-pixel place and scale.
+    const qreal ratio = devicePixelRatioF();
+    // The kept pictures show the look and resolution they were drawn with.
+    if (face_.isNull() || cacheRatio_ != ratio || !SameLook(cacheLook_, look)) turns_.Clear();
+    const QTransform device = painter.deviceTransform();
+    QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const QPointF origin = device.map(QPointF(0, 0));
+    const bool copyable = target && target->devType() == QInternal::Image &&
+                          device.type() <= QTransform::TxScale && device.m11() == ratio &&
+                          device.m22() == ratio && ratio == std::round(ratio) &&
+                          origin == QPointF(origin.toPoint()) && event->region().contains(rect());
+    if (!copyable) {
+        PaintTurned(painter, look);
+        return;
+    }
+    const auto& image = *static_cast<QImage*>(target);
+    const int scale = static_cast<int>(ratio);
+    const QRect box(origin.toPoint(), size() * scale);
+    // The square every box of the turning lies in: the shape's diagonal
+    // round its centre, and a pixel to spare for the rounding of the box.
+    const QPoint middle = device.map(LocalCentre()).toPoint();
+    const int reach =
+        static_cast<int>(std::ceil(std::hypot(buttonWidth_, buttonHeight_) / 2 + 2)) * scale;
+    const QRect sweep(middle - QPoint(reach, reach), QSize(2 * reach, 2 * reach));
+    if (image.depth() != 32 || !image.rect().contains(sweep)) {
+        PaintTurned(painter, look);  // a picture of part of the window
+        return;
+    }
+    const QPointF centre = LocalCentre();
+    if (turns_.SameBackground(image, box, sweep)) {
+        if (const QImage* kept = turns_.Picture(angle_, centre)) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QPointF(0, 0), *kept);
+            return;
+        }
+    }
+    PaintTurned(painter, look);
+    painter.end();
+    turns_.KeepPicture(angle_, centre, image, box);
+}
+
+void TIAeverButton::PaintTurned(QPainter& painter, kilovue::ButtonLook look) {
+    // The face and the marks are pictures drawn once per look and
     // resolution, then drawn turned; the rim between them is lit from a
     // fixed light and drawn on the turned shape.
     const qreal ratio = devicePixelRatioF();

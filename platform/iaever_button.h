@@ -34,6 +34,7 @@
 
 #include "platform/colors.h"
 #include "platform/iaever_shapes.h"
+#include "platform/iaever_turn_cache.h"
 
 namespace kilovue {
 class HoverWatcher;
@@ -132,6 +133,10 @@ public:
 
     QSize sizeHint() const override { return {buttonWidth_, buttonHeight_}; }
 
+    // The bytes kept of the angles drawn while turning (pictures, masks'
+    // background copy); none once the turning stops.
+    std::size_t TurnBytes() const { return turns_.Bytes(); }
+
 Q_SIGNALS:
     void Click();
     void MouseEnter();
@@ -162,6 +167,9 @@ private:
     void Turn();
     void SetHovered(bool over);
     QTransform ShapeTransform() const;
+    // Draws the turned button: the kept face and marks turned, the rim
+    // between them live.
+    void PaintTurned(QPainter& painter, kilovue::ButtonLook look);
     // The look without its placement on the widget.
     kilovue::ButtonLook Look() const;
 
@@ -196,4 +204,6 @@ private:
     QImage marks_;
     kilovue::ButtonLook cacheLook_;
     qreal cacheRatio_ = 0;
+    // While turning: what each angle drawn so far needs again.
+    kilovue::TurnCache turns_;
 };

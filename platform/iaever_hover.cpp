@@ -25,6 +25,7 @@ void HoverWatcher::Watch(TIAeverButton* button) {
     if (HoverWatcher* watcher = Instance(true)) {
         watcher->buttons_.push_back(button);
         watcher->changed_ = true;
+        watcher->pointerKnown_ = false;
     }
 }
 
@@ -35,6 +36,7 @@ void HoverWatcher::Forget(TIAeverButton* button) {
 void HoverWatcher::CheckNow() {
     if (HoverWatcher* watcher = Instance(false)) {
         watcher->changed_ = true;
+        watcher->pointerKnown_ = false;
         watcher->Check();
     }
 }
@@ -46,6 +48,13 @@ bool HoverWatcher::eventFilter(QObject* watched, QEvent* event) {
     // coming and going) change nothing.
     if (!watched->isWidgetType() && !watched->isWindowType()) return false;
     switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+            changed_ = true;
+            // A button moving within its window leaves the pointer and
+            // the window under it as they were.
+            if (!IsInnerButton(watched)) pointerKnown_ = false;
+            break;
         case QEvent::MouseMove:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -60,8 +69,6 @@ bool HoverWatcher::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Drop:
         case QEvent::TabletMove:
         case QEvent::TouchUpdate:
-        case QEvent::Move:
-        case QEvent::Resize:
         case QEvent::Show:
         case QEvent::Hide:
         case QEvent::ShowToParent:
@@ -76,6 +83,7 @@ bool HoverWatcher::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Expose:
         case QEvent::ScreenChangeInternal:
             changed_ = true;
+            pointerKnown_ = false;
             break;
         default:
             break;
@@ -87,15 +95,34 @@ void HoverWatcher::Changed() {
     if (HoverWatcher* watcher = Instance(false)) watcher->changed_ = true;
 }
 
+bool HoverWatcher::IsInnerButton(const QObject* object) const {
+    const auto it = std::find(buttons_.begin(), buttons_.end(), object);
+    return it != buttons_.end() && !(*it)->isWindow();
+}
+
 void HoverWatcher::Check() {
     // A handler may open a dialog, whose event loop blocks in turn.
     if (checking_ || buttons_.empty()) return;
     // The loop often blocks several times between two changes; asking the
-    // window system where the pointer is once after each change is enough.
+    // window system where the pointer is once after each change is enough,
+    // and not at all after a change of buttons only.
     if (!changed_) return;
     changed_ = false;
     checking_ = true;
-    const QWidget* under = QApplication::widgetAt(QCursor::pos());
+    if (!pointerKnown_ || !window_ || !window_->isVisible()) {
+        pointer_ = QCursor::pos();
+        window_ = QApplication::topLevelAt(pointer_);
+        pointerKnown_ = true;
+    }
+    // As QApplication::widgetAt: the child under the point, masks
+    // respected, else the window itself.
+    const QWidget* under = nullptr;
+    if (window_ && window_->testAttribute(Qt::WA_TransparentForMouseEvents)) {
+        under = QApplication::widgetAt(pointer_);
+    } else if (window_) {
+        under = window_->childAt(window_->mapFromGlobal(pointer_));
+        if (!under) under = window_.data();
+    }
     // Handlers may delete buttons or create new ones.
     std::vector<QPointer<TIAeverButton>> buttons(buttons_.begin(), buttons_.end());
     for (const QPointer<TIAeverButton>& button : buttons)

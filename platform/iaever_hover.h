@@ -5,12 +5,18 @@
 // button whether it is that widget. It costs nothing while the loop sleeps:
 // no timer, no polling. Between two checks it only looks out for what can
 // change the answer (pointer input, widgets or windows shown, hidden, moved,
-// resized or restacked) and asks again only after such a change.
+// resized or restacked) and asks again only after such a change. When the
+// only changes are buttons inside a window moving, resizing or turning, the
+// pointer and the window under it are as last asked: the widget under the
+// pointer is found again within that window, without asking the window
+// system.
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <vector>
 
+class QWidget;
 class TIAeverButton;
 
 namespace kilovue {
@@ -31,10 +37,17 @@ private:
     static HoverWatcher* Instance(bool create);
     void Check();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A watched button that is not a window of its own.
+    bool IsInnerButton(const QObject* object) const;
 
     std::vector<TIAeverButton*> buttons_;
     bool checking_ = false;
     bool changed_ = true;  // since the last check
+    // The pointer and the window under it, as last asked; cleared by any
+    // change apart from a button's own.
+    bool pointerKnown_ = false;
+    QPoint pointer_;
+    QPointer<QWidget> window_;
 };
 
 }  // namespace kilovue

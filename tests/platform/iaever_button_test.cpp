@@ -328,23 +328,46 @@ TEST_F(IAeverButtonTest, AccessibleAsAPushButton) {
 }
 
 // A turned button is drawn from pictures of its unturned face and caption,
-// kept from one step to the next; after any change of its look it must show
-// exactly what a button made afresh with that look shows.
+// kept from one step to the next, and while it turns each angle's finished
+// picture is kept and copied on the next turn. After any change of its look
+// or of what lies behind it, at any angle, it must show exactly what a
+// button made afresh with that look shows. The turning button is read back
+// from the window's own pixels (grabbing repaints through another device).
 TEST_F(IAeverButtonTest, TurnedButtonFollowsEveryChangeOfLook) {
     window->setAutoFillBackground(true);
-    QPalette p = window->palette();
-    p.setColor(QPalette::Window, QColor(0, 128, 0));
-    window->setPalette(p);
+    const auto setBackground = [](QWidget* w, QColor colour) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, colour);
+        w->setPalette(p);
+    };
+    setBackground(window.get(), QColor(0, 128, 0));
     button->SetButtonAngle(900);
     Show();
     other->setFocus();
     const auto shot = [&](TIAeverButton* b) {
         return window->grab(b->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
     };
+    const auto onScreen = [&](TIAeverButton* b) {
+        QCoreApplication::processEvents();
+        const QImage whole = window->grab().toImage();
+        const double scale = whole.devicePixelRatio();
+        const QRect g = b->geometry();
+        return whole.copy(QRectF(QPointF(g.topLeft()) * scale, QSizeF(g.size()) * scale).toRect())
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    // A full turn by hand, each angle drawn on the window.
+    const auto turnOnce = [&] {
+        for (int step = 0; step < 90; ++step) {
+            button->SetButtonAngle(button->ButtonAngle() + 40);
+            QCoreApplication::processEvents();
+        }
+    };
     using Change = std::function<void(TIAeverButton*)>;
     const std::pair<const char*, Change> changes[] = {
         {"colour", [](TIAeverButton* b) { b->SetButtonColor(QColor(228, 193, 232)); }},
         {"second colour", [](TIAeverButton* b) { b->SetButtonColor1(QColor(20, 40, 160)); }},
+        {"background",
+         [&](TIAeverButton* b) { setBackground(b->parentWidget(), QColor(250, 240, 120)); }},
         {"caption", [](TIAeverButton* b) { b->SetCaption(QStringLiteral("Imprimer")); }},
         {"font",
          [](TIAeverButton* b) {
@@ -356,28 +379,58 @@ TEST_F(IAeverButtonTest, TurnedButtonFollowsEveryChangeOfLook) {
         {"focus", [](TIAeverButton* b) { b->setFocus(); }},
         {"disabled", [](TIAeverButton* b) { b->setEnabled(false); }},
     };
-    std::vector<Change> applied;  // each change can be made again
-    QImage before = shot(button);
-    for (const auto& [name, change] : changes) {
-        SCOPED_TRACE(name);
-        change(button);
-        applied.push_back(change);
-        const QImage now = shot(button);
-        EXPECT_NE(now, before) << "the change shows";
-        before = now;
-
-        // Same fractional centre as the button, so the same resampling.
+    // Same fractional centre as the button, so the same resampling.
+    const auto twinAt = [&](int angle, const std::vector<Change>& applied) {
         auto* twin = new TIAeverButton(window.get());
         twin->SetCaption(QStringLiteral("Quitter"));
         twin->SetButtonKind(TIAeverButton::bkCross1);
         twin->SetButtonSize(75, 65);
         twin->setGeometry(160, 180, 75, 65);
-        twin->SetButtonAngle(900);
+        twin->SetButtonAngle(angle);
         twin->show();
         for (const Change& c : applied) c(twin);
-        EXPECT_EQ(now, shot(twin));
-        delete twin;
-        for (const Change& c : applied) c(button);  // the focus back
+        return std::unique_ptr<TIAeverButton>(twin);
+    };
+    // Angles the turning from 900 passes through.
+    const int angles[] = {60, 900, 1460, 1780, -1780, -460};
+    const double dpr = window->devicePixelRatioF();
+
+    std::vector<Change> applied;  // each change can be made again
+    const auto reapply = [&] {
+        for (const Change& c : applied) c(button);  // the focus back from a twin
+    };
+    QImage before = shot(button);
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        button->SetRotatedTime(INT_MAX);  // turned by hand
+        button->SetRotated(true);
+        turnOnce();  // the angles of the look before the change are kept
+        ASSERT_EQ(button->ButtonAngle(), 900);
+        change(button);
+        applied.push_back(change);
+        const QImage now = shot(button);
+        EXPECT_NE(now, before) << "the change shows";
+        before = now;
+        EXPECT_EQ(now, shot(twinAt(900, applied).get()));
+
+        std::vector<QImage> fresh;
+        for (const int angle : angles) fresh.push_back(onScreen(twinAt(angle, applied).get()));
+        reapply();
+        // The first turn with the new look keeps every angle, the second
+        // copies them.
+        turnOnce();
+        EXPECT_GE(button->TurnBytes(), static_cast<std::size_t>(90 * 75 * 65 * 4 * dpr * dpr));
+        EXPECT_LE(button->TurnBytes(), kilovue::TurnCache::kMaxPictureBytes + (1u << 20));
+        for (std::size_t i = 0; i < std::size(angles); ++i) {
+            SCOPED_TRACE(angles[i]);
+            button->SetButtonAngle(angles[i]);
+            EXPECT_EQ(onScreen(button), fresh[i]);
+        }
+        EXPECT_GE(button->TurnBytes(), static_cast<std::size_t>(90 * 75 * 65 * 4 * dpr * dpr))
+            << "the pictures were kept, not drawn again";
+        button->SetButtonAngle(900);
+        button->SetRotated(false);
+        EXPECT_EQ(button->TurnBytes(), 0u) << "nothing kept once stopped";
     }
 }
 
