@@ -14,7 +14,8 @@ the time to the window's final picture and of the peak memory, and
 kilovue's ratios to each baseline taken round by round (median, min and
 max). Then the CPU kilovue uses over 10 s in three idle states: nothing
 moving, a care caption blinking, and "Quitter" spinning under a resting
-pointer.
+pointer; and, as the floor of the last, the CPU of a bare Qt window in which
+a shaped child turns at the same pace (startup_bare --turn).
 """
 import os
 import statistics
@@ -104,7 +105,22 @@ def main():
         print("  care caption blinking: %.2f %%" % idle_percent(pid))
         session.move(left + 20 + 37, top + 304 + 32)
         time.sleep(0.5)
-        print("  Quitter spinning:      %.2f %%" % idle_percent(pid))
+        spinning = idle_percent(pid)
+        print("  Quitter spinning:      %.2f %%" % spinning)
+    finally:
+        session.close()
+
+    # The floor: a bare Qt window in which a shaped child turns at the same
+    # pace (startup_bare --turn).
+    session = Session(None)
+    try:
+        floor = subprocess.Popen([os.path.abspath(bare), "--turn"], env=session.env)
+        time.sleep(1.5)
+        bare_turning = idle_percent(floor.pid)
+        floor.terminate()
+        floor.wait()
+        print("  bare Qt shaped widget turning: %.2f %%; kilovue spinning / bare = %.2fx" % (
+            bare_turning, spinning / bare_turning if bare_turning > 0 else float("nan")))
     finally:
         session.close()
 
