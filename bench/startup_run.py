@@ -104,9 +104,11 @@ def main():
         time.sleep(1)
         print("  care caption blinking: %.2f %%" % idle_percent(pid))
         session.move(left + 20 + 37, top + 304 + 32)
-        time.sleep(0.5)
+        time.sleep(0.2)
+        # The first turn draws each angle; the later ones reuse them.
+        print("  Quitter, first turn:   %.2f %% (3.4 s)" % idle_percent(pid, 3.4))
         spinning = idle_percent(pid)
-        print("  Quitter spinning:      %.2f %%" % spinning)
+        print("  Quitter spinning on:   %.2f %%" % spinning)
     finally:
         session.close()
 
@@ -115,7 +117,7 @@ def main():
     session = Session(None)
     try:
         floor = subprocess.Popen([os.path.abspath(bare), "--turn"], env=session.env)
-        time.sleep(1.5)
+        time.sleep(3.6)
         bare_turning = idle_percent(floor.pid)
         floor.terminate()
         floor.wait()
