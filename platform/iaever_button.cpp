@@ -15,6 +15,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/device_copy.h"
 #include "platform/iaever_hover.h"
 #include "platform/iaever_shapes.h"
 
@@ -417,6 +418,7 @@ void TIAeverButton::paintEvent(QPaintEvent* event) {
     const QPointF centre = LocalCentre();
     if (turns_.SameBackground(image, box, sweep)) {
         if (const QImage* kept = turns_.Picture(angle_, centre)) {
+            if (kilovue::CopyToDevice(painter, *kept, box.topLeft())) return;
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             painter.drawImage(QPointF(0, 0), *kept);
             return;

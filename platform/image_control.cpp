@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <utility>
 
+#include "platform/device_copy.h"
 #include "platform/jpeg_image.h"
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
@@ -72,6 +73,17 @@ void TImage::paintEvent(QPaintEvent* event) {
     Prepare(devicePixelRatioF());
     if (scaled_.isNull()) return;
     QPainter painter(this);
+    // Drawn at one device pixel per picture pixel, the picture is copied
+    // straight in: behind a shaped button the region to repaint is a stack
+    // of small rectangles, which QPainter would share out to its threads.
+    const QTransform device = painter.deviceTransform();
+    const qreal ratio = scaled_.devicePixelRatio();
+    const QPointF origin = device.map(QPointF(0, 0));
+    if (device.type() <= QTransform::TxScale && device.m11() == ratio && device.m22() == ratio &&
+        origin == QPointF(origin.toPoint()) &&
+        kilovue::CopyToDevice(painter, scaled_.toImage(), origin.toPoint(),
+                              device.map(event->region())))
+        return;
     painter.setClipRegion(event->region());
     painter.drawPixmap(QPoint(0, 0), scaled_);
 }

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRegion>
 #include <cstdio>
 #include <vector>
 // jpeglib.h expects size_t and FILE to be declared before it.
 #include <jpeglib.h>
 
+#include "platform/device_copy.h"
 #include "platform/image_control.h"
 #include "resources/resources.h"
 
@@ -215,3 +219,39 @@ TEST(PictureControl, BadBytesLeaveTheControlEmpty) {
 }
 
 }  // namespace
+
+// The picture's pixels land inside the system clip and the limit only, one
+// for one; a device they cannot be copied into is left alone.
+TEST(CopyToDevice, WritesInsideTheClipAndTheLimitOnly) {
+    struct Case {
+        const char* name;
+        QImage::Format device;
+        bool copied;
+    };
+    for (const Case& c : {Case{"rgb32", QImage::Format_RGB32, true},
+                          Case{"premultiplied", QImage::Format_ARGB32_Premultiplied, true},
+                          Case{"16-bit", QImage::Format_RGB16, false}}) {
+        SCOPED_TRACE(c.name);
+        QImage target(40, 30, c.device);
+        target.fill(Qt::red);
+        QImage picture(20, 10, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x, y, 200));
+        const QRegion clip = QRegion(0, 0, 40, 12) + QRegion(30, 20, 10, 10);
+        const QRegion limit(0, 0, 26, 30);
+        QPainter painter(&target);
+        painter.paintEngine()->setSystemClip(clip);
+        const QPoint at(5, 4);
+        EXPECT_EQ(kilovue::CopyToDevice(painter, picture, at, limit), c.copied);
+        painter.end();
+        const QRegion written = c.copied ? clip & limit & QRect(at, picture.size()) : QRegion();
+        for (int y = 0; y < target.height(); ++y) {
+            for (int x = 0; x < target.width(); ++x) {
+                const QRgb want = written.contains(QPoint(x, y))
+                                      ? picture.pixel(x - at.x(), y - at.y())
+                                      : qRgb(255, 0, 0);
+                ASSERT_EQ(target.pixel(x, y), want) << x << "," << y;
+            }
+        }
+    }
+}
