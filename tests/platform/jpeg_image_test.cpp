@@ -237,8 +237,8 @@ TEST(CopyToDevice, WritesInsideTheClipAndTheLimitOnly) {
         QImage picture(20, 10, QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x, y, 200));
-        const QRegion clip = QRegion(0, 0, 40, 12) + QRegion(30, 20, 10, 10);
-        const QRegion limit(0, 0, 26, 30);
+        const QRegion clip = QRegion(0, 0, 40, 8) + QRegion(0, 11, 12, 19);
+        const QRegion limit(0, 0, 15, 30);
         QPainter painter(&target);
         painter.paintEngine()->setSystemClip(clip);
         const QPoint at(5, 4);
