@@ -4,12 +4,17 @@
 // and one edit box, to show what the first text alone costs (the font
 // database, the style's text metrics).
 //
+// With --picture <jpeg>, one label and one edit box over the main window's
+// picture: the JPEG read by Qt's own image reader and scaled smoothly to
+// 537 x 402, as a plain Qt program would show it.
+//
 // With --turn, the floor of a turning shaped button in plain Qt: over a
 // picture as large as the main window's, a child widget cut to a cross
 // turns by 4 degrees every 40 ms, each step moving the widget to the turned
 // shape's bounding box, setting its mask and repainting it with one
 // antialiased fill.
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -84,11 +89,18 @@ int main(int argc, char** argv) {
     QWidget window;
     window.setFixedSize(537, 409);
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    if (mode == "--label" || mode == "--text") {
+    if (mode == "--picture" && argc > 2) {
+        auto* background = new QLabel(&window);
+        background->setPixmap(QPixmap::fromImage(
+            QImage(QString::fromLocal8Bit(argv[2]))
+                .scaled(537, 402, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        background->setGeometry(0, 0, 537, 402);
+    }
+    if (mode == "--label" || mode == "--text" || mode == "--picture") {
         auto* label = new QLabel(QStringLiteral("Poids de base :"), &window);
         label->move(24, 32);
     }
-    if (mode == "--text") {
+    if (mode == "--text" || mode == "--picture") {
         auto* edit = new QLineEdit(&window);
         edit->setGeometry(136, 32, 121, 21);
     }

@@ -9,7 +9,9 @@ On a private Xvfb (no window manager) with a session bus of its own (as on
 a desktop: without one, the first program of a run pays for a bus
 autolaunch), runs kilovue and the bare program (an empty window, one
 label, one label and an edit box) `runs` rounds through startup_probe,
-the order of the programs rotated each round. It reports the medians of
+the order of the programs rotated each round; and one more baseline, the
+label and edit box over the same picture as kilovue's, read and scaled by
+Qt itself (+ picture). It reports the medians of
 the time to the window's final picture and of the peak memory, and
 kilovue's ratios to each baseline taken round by round (median, min and
 max). Then the CPU kilovue uses over 10 s in three idle states: nothing
@@ -26,6 +28,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 from xsession import Session  # noqa: E402
 
+PICTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources",
+                       "background.jpg")
 TITLE = "Calcul du pourcentage de perte de poids chez les enfants"
 
 
@@ -60,6 +64,7 @@ def main():
         commands = {"empty window": [os.path.abspath(bare)],
                     "one label": [os.path.abspath(bare), "--label"],
                     "label + edit": [os.path.abspath(bare), "--text"],
+                    "+ picture": [os.path.abspath(bare), "--picture", PICTURE],
                     "kilovue": [os.path.abspath(kilovue)]}
         for extra in sys.argv[5:]:
             name, program = extra.split("=", 1)
