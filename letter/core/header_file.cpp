@@ -5,11 +5,15 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/error.h"
@@ -192,13 +196,58 @@ bool TakeIdentity(int fd, const struct stat& old) {
            (now.st_mode & 07777) == (old.st_mode & 07777);
 }
 
+// The value of the extended attribute `name` of the file at path, or
+// nullopt when it cannot be read.
+std::optional<std::string> AttributeOf(const std::string& path, const char* name) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = ::getxattr(path.c_str(), name, nullptr, 0);
+        if (size < 0) return std::nullopt;
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t read = ::getxattr(path.c_str(), name, value.data(), value.size());
+        if (read >= 0) {
+            value.resize(static_cast<std::size_t>(read));
+            return value;
+        }
+        if (errno != ERANGE) return std::nullopt;  // ERANGE: it grew meanwhile
+    }
+    return std::nullopt;
+}
+
+// Gives fd the extended attributes of the file at path: its access control
+// list, its security label, attributes of its users. False when one of them
+// can neither be read nor given and the new file does not hold it already
+// (a security label the user may not set is often the one the new file got
+// anyway); the save then rewrites the old file in place, which keeps them.
+bool TakeExtendedAttributes(int fd, const std::string& path) {
+    ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+    if (size < 0) return errno == ENOTSUP;  // a filesystem without any
+    std::string names(static_cast<std::size_t>(size), '\0');
+    if (size > 0) size = ::listxattr(path.c_str(), names.data(), names.size());
+    if (size < 0) return false;
+    names.resize(static_cast<std::size_t>(size));
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
+        const char* name = names.c_str() + at;
+        const std::optional<std::string> value = AttributeOf(path, name);
+        if (!value) return false;
+        if (::fsetxattr(fd, name, value->data(), value->size(), 0) == 0) continue;
+        std::string held(value->size() + 1, '\0');
+        const ssize_t got = ::fgetxattr(fd, name, held.data(), held.size());
+        if (got < 0 || held.compare(0, static_cast<std::size_t>(got), *value) != 0 ||
+            static_cast<std::size_t>(got) != value->size())
+            return false;
+    }
+    return true;
+}
+
 // The atomic save through a new file in dir, target's folder; false, with
-// nothing changed, when the new file cannot take the old one's identity.
+// nothing changed, when the new file cannot take the old one's identity
+// (owner, group, mode and extended attributes).
 bool Replace(const std::string& target, const std::string& dir, const struct stat* old,
              const std::string& content) {
     TempFile temp(dir);
     Step(SaveStep::kTempCreated);
-    if (old && !TakeIdentity(temp.fd(), *old)) return false;
+    if (old && (!TakeIdentity(temp.fd(), *old) || !TakeExtendedAttributes(temp.fd(), target)))
+        return false;
     WriteAll(temp.fd(), content);
     if (Fsync(temp.fd()) != 0) ThrowIoError(errno);
     struct stat written {};

@@ -7,15 +7,18 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/error.h"
@@ -170,6 +173,46 @@ TEST(HeaderFile, SaveKeepsTheOldFilesPermissions) {
     struct stat info {};
     ASSERT_EQ(::stat(dir.File("entete.txt").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// An access control list (here: read and write for a second user) and the
+// users' own attributes belong to the file: a save keeps them.
+TEST(HeaderFile, SaveKeepsTheOldFilesAclAndAttributes) {
+    TempDir dir;
+    const std::string path = dir.File("entete.txt");
+    dir.Write("entete.txt", "old\r\n");
+    // The kernel's form of an access list: version 2, then (tag, rights,
+    // id) entries in tag order, little-endian.
+    std::string acl;
+    const auto put = [&acl](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    put(2, 4);
+    for (const auto [tag, rights, id] :
+         {std::tuple{0x01u, 6u, ~0u}, std::tuple{0x02u, 6u, 65534u}, std::tuple{0x04u, 4u, ~0u},
+          std::tuple{0x10u, 6u, ~0u}, std::tuple{0x20u, 4u, ~0u}}) {
+        put(tag, 2);
+        put(rights, 2);
+        put(id, 4);
+    }
+    const std::string note = "dossier 12";
+    if (::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
+        ::setxattr(path.c_str(), "user.kilovue-test", note.data(), note.size(), 0) != 0)
+        GTEST_SKIP() << "no access lists or user attributes here: " << std::strerror(errno);
+    const auto attribute = [&](const char* name) {
+        std::string value(256, '\0');
+        const ssize_t size = ::getxattr(path.c_str(), name, value.data(), value.size());
+        value.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
+        return value;
+    };
+    const std::string aclBefore = attribute("system.posix_acl_access");
+    SaveHeader(dir.Dir(), {"a", "", "", "", "", "", ""});
+    EXPECT_EQ(dir.Read("entete.txt"), "a\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(attribute("system.posix_acl_access"), aclBefore);
+    EXPECT_EQ(attribute("user.kilovue-test"), note);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
 }
 
 TEST(HeaderFile, NewFileGetsTheUmaskRights) {
