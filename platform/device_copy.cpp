@@ -39,6 +39,15 @@ bool Copy(QPainter& painter, const QImage& picture, QPoint at, const QRegion* li
 
 }  // namespace
 
+std::optional<QPoint> WholePixelOrigin(const QPainter& painter, qreal ratio) {
+    const QTransform device = painter.deviceTransform();
+    const QPointF origin = device.map(QPointF(0, 0));
+    if (device.type() > QTransform::TxScale || device.m11() != ratio || device.m22() != ratio ||
+        origin != QPointF(origin.toPoint()))
+        return std::nullopt;
+    return origin.toPoint();
+}
+
 bool CopyToDevice(QPainter& painter, const QImage& picture, QPoint at) {
     return Copy(painter, picture, at, nullptr);
 }

@@ -5,8 +5,14 @@
 #include <QPainter>
 #include <QPoint>
 #include <QRegion>
+#include <optional>
 
 namespace kilovue {
+
+// Where the painter's logical (0, 0) lies on its device, when it paints at
+// `ratio` device pixels a logical one, unturned and on a whole device pixel:
+// then a picture of device pixels can go in one for one. Nothing otherwise.
+std::optional<QPoint> WholePixelOrigin(const QPainter& painter, qreal ratio);
 
 // Puts `picture` into the image the painter paints on, its top-left pixel at
 // `at` (device pixels), inside the painter's system clip only (the part of

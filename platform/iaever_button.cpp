@@ -13,6 +13,7 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "platform/device_copy.h"
@@ -367,6 +368,10 @@ constexpr int kPad = 1;
 
 }  // namespace
 
+bool TIAeverButton::PicturesStale(const kilovue::ButtonLook& look, qreal ratio) const {
+    return face_.isNull() || cacheRatio_ != ratio || !SameLook(cacheLook_, look);
+}
+
 void TIAeverButton::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     kilovue::ButtonLook look = Look();
@@ -390,24 +395,21 @@ void TIAeverButton::paintEvent(QPaintEvent* event) {
     // repainted onto an image at a whole-pixel place and scale.
     const qreal ratio = devicePixelRatioF();
     // The kept pictures show the look and resolution they were drawn with.
-    if (face_.isNull() || cacheRatio_ != ratio || !SameLook(cacheLook_, look)) turns_.Clear();
-    const QTransform device = painter.deviceTransform();
+    if (PicturesStale(look, ratio)) turns_.Clear();
     QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
-    const QPointF origin = device.map(QPointF(0, 0));
-    const bool copyable = target && target->devType() == QInternal::Image &&
-                          device.type() <= QTransform::TxScale && device.m11() == ratio &&
-                          device.m22() == ratio && ratio == std::round(ratio) &&
-                          origin == QPointF(origin.toPoint()) && event->region().contains(rect());
-    if (!copyable) {
+    const std::optional<QPoint> origin = kilovue::WholePixelOrigin(painter, ratio);
+    if (!target || target->devType() != QInternal::Image || !origin || ratio != std::round(ratio) ||
+        !event->region().contains(rect())) {
         PaintTurned(painter, look);
         return;
     }
     const auto& image = *static_cast<QImage*>(target);
     const int scale = static_cast<int>(ratio);
-    const QRect box(origin.toPoint(), size() * scale);
+    const QRect box(*origin, size() * scale);
+    const QPointF centre = LocalCentre();
     // The square every box of the turning lies in: the shape's diagonal
     // round its centre, and a pixel to spare for the rounding of the box.
-    const QPoint middle = device.map(LocalCentre()).toPoint();
+    const QPoint middle = painter.deviceTransform().map(centre).toPoint();
     const int reach =
         static_cast<int>(std::ceil(std::hypot(buttonWidth_, buttonHeight_) / 2 + 2)) * scale;
     const QRect sweep(middle - QPoint(reach, reach), QSize(2 * reach, 2 * reach));
@@ -415,7 +417,6 @@ void TIAeverButton::paintEvent(QPaintEvent* event) {
         PaintTurned(painter, look);  // a picture of part of the window
         return;
     }
-    const QPointF centre = LocalCentre();
     if (turns_.SameBackground(image, box, sweep)) {
         if (const QImage* kept = turns_.Picture(angle_, centre)) {
             if (kilovue::CopyToDevice(painter, *kept, box.topLeft())) return;
@@ -434,7 +435,7 @@ void TIAeverButton::PaintTurned(QPainter& painter, kilovue::ButtonLook look) {
     // resolution, then drawn turned; the rim between them is lit from a
     // fixed light and drawn on the turned shape.
     const qreal ratio = devicePixelRatioF();
-    if (face_.isNull() || cacheRatio_ != ratio || !SameLook(cacheLook_, look)) {
+    if (PicturesStale(look, ratio)) {
         const QSize pixels(static_cast<int>(std::ceil((buttonWidth_ + 2 * kPad) * ratio)),
                            static_cast<int>(std::ceil((buttonHeight_ + 2 * kPad) * ratio)));
         kilovue::ButtonLook unturned = look;

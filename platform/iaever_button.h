@@ -170,6 +170,9 @@ private:
     // Draws the turned button: the kept face and marks turned, the rim
     // between them live.
     void PaintTurned(QPainter& painter, kilovue::ButtonLook look);
+    // True when the face and marks were drawn for another look or
+    // resolution (or not yet): they, and the angles kept, are out of date.
+    bool PicturesStale(const kilovue::ButtonLook& look, qreal ratio) const;
     // The look without its placement on the widget.
     kilovue::ButtonLook Look() const;
 

@@ -76,13 +76,9 @@ void TImage::paintEvent(QPaintEvent* event) {
     // Drawn at one device pixel per picture pixel, the picture is copied
     // straight in: behind a shaped button the region to repaint is a stack
     // of small rectangles, which QPainter would share out to its threads.
-    const QTransform device = painter.deviceTransform();
-    const qreal ratio = scaled_.devicePixelRatio();
-    const QPointF origin = device.map(QPointF(0, 0));
-    if (device.type() <= QTransform::TxScale && device.m11() == ratio && device.m22() == ratio &&
-        origin == QPointF(origin.toPoint()) &&
-        kilovue::CopyToDevice(painter, scaled_.toImage(), origin.toPoint(),
-                              device.map(event->region())))
+    if (const auto origin = kilovue::WholePixelOrigin(painter, scaled_.devicePixelRatio());
+        origin && kilovue::CopyToDevice(painter, scaled_.toImage(), *origin,
+                                        painter.deviceTransform().map(event->region())))
         return;
     painter.setClipRegion(event->region());
     painter.drawPixmap(QPoint(0, 0), scaled_);

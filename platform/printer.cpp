@@ -17,6 +17,7 @@
 #include <map>
 
 #include "base/error.h"
+#include "base/write_all.h"
 #include "platform/fonts.h"
 #include "platform/print_queue.h"
 #include "platform/text_cell.h"
@@ -39,20 +40,6 @@ QFont PrinterFont() {
     QFont font = kilovue::PrintingFont();
     if (font.pixelSize() > 0) font.setPointSizeF(font.pixelSize() * 72.0 / 96.0);
     return font;
-}
-
-// Writes all of bytes to fd; 0 or errno.
-int WriteAll(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return 0;
 }
 
 }  // namespace
@@ -192,8 +179,8 @@ int TPrinter::WriteFile() {
         if (pdf == MAP_FAILED) error = errno;
     }
     if (!error && pdf != MAP_FAILED)
-        error =
-            WriteAll(file_, static_cast<const char*>(pdf), static_cast<std::size_t>(info.st_size));
+        error = kilovue::WriteAll(file_, static_cast<const char*>(pdf),
+                                  static_cast<std::size_t>(info.st_size));
     if (pdf != MAP_FAILED) ::munmap(pdf, static_cast<std::size_t>(info.st_size));
     // A full disk may show only when the file's last blocks are written.
     if (!error && ::fsync(file_) != 0 && errno != EINVAL) error = errno;

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/write_all.h"
 #include "letter/core/letter_module.h"
 #include "letter/core/text_file.h"
 
@@ -52,18 +53,9 @@ int OpenUnnamed(const std::string& dir) {
     return ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
 
-void WriteAll(int fd, const std::string& content) {
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t wrote = WriteSome(fd, content.data() + done, content.size() - done);
-        if (wrote > 0) {
-            done += static_cast<std::size_t>(wrote);
-        } else if (wrote == 0) {
-            ThrowIoError(ENOSPC);  // no progress: the device takes no more
-        } else if (errno != EINTR) {
-            ThrowIoError(errno);
-        }
-    }
+void WriteContent(int fd, const std::string& content) {
+    if (const int error = kilovue::WriteAll(fd, content.data(), content.size(), WriteSome))
+        ThrowIoError(error);
 }
 
 // The directory part of path, with its trailing "/" ("./" when none).
@@ -248,7 +240,7 @@ bool Replace(const std::string& target, const std::string& dir, const struct sta
     Step(SaveStep::kTempCreated);
     if (old && (!TakeIdentity(temp.fd(), *old) || !TakeExtendedAttributes(temp.fd(), target)))
         return false;
-    WriteAll(temp.fd(), content);
+    WriteContent(temp.fd(), content);
     if (Fsync(temp.fd()) != 0) ThrowIoError(errno);
     struct stat written {};
     if (::fstat(temp.fd(), &written) != 0) ThrowIoError(errno);
@@ -345,7 +337,7 @@ void RewriteInPlace(const std::string& target, const std::string& content) {
     const bool canPutBack = readable && static_cast<std::size_t>(info.st_size) <= kReadLimit &&
                             ReadWhole(fd, info.st_size, old);
     try {
-        WriteAll(fd, content);
+        WriteContent(fd, content);
     } catch (const Error&) {
         if (canPutBack) PutBack(fd, old);
         throw;
