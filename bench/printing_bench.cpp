@@ -29,7 +29,6 @@
 #include <QPrinterInfo>
 #include <QTextDocument>
 #include <QThread>
-#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -43,6 +42,7 @@
 #include "platform/print_dialog.h"
 #include "platform/print_queue.h"
 #include "platform/printer.h"
+#include "print_dialog_answer.h"
 #include "print_server.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -83,23 +83,19 @@ using Mark = std::function<void(const char* phase)>;
 // user's click on its print button; notes when it was up.
 class ConfirmWhenShown {
 public:
-    ConfirmWhenShown(Phases& phases, const Mark& mark) {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this, &phases, mark] {
-            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            timer_.stop();
-            phases.shown = Clock::now();
-            if (mark) mark("to_dialog");
-            dialog->accept();
-            phases.confirmed = Clock::now();
-            if (mark) mark("dialog");
-        });
-        timer_.start();
-    }
+    ConfirmWhenShown(Phases& phases, const Mark& mark)
+        : answer_(
+              [&phases, mark](QPrintDialog* dialog) {
+                  phases.shown = Clock::now();
+                  if (mark) mark("to_dialog");
+                  dialog->accept();
+                  phases.confirmed = Clock::now();
+                  if (mark) mark("dialog");
+              },
+              0) {}
 
 private:
-    QTimer timer_;
+    kilovue::testing::PrintDialogAnswer answer_;
 };
 
 // The program's whole "Imprimer" after its composition, with the letter

@@ -33,6 +33,7 @@
 #include "platform/print_queue.h"
 #include "platform/printer.h"
 #include "platform/text_cell.h"
+#include "print_dialog_answer.h"
 #include "print_server.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -563,12 +564,7 @@ TEST_F(PrintLetterTest, RealDialogOffersPrintToFileOnlyAndAnswersAsTheUser) {
         bool rangeOrSelection = true;
         bool copiesShown = false;
         bool toFile = false;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
-            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            timer.stop();
+        const kilovue::testing::PrintDialogAnswer answer([&](QPrintDialog* dialog) {
             sawDialog = true;
             toFile = dialog->testOption(QAbstractPrintDialog::PrintToFile);
             rangeOrSelection = dialog->testOption(QAbstractPrintDialog::PrintPageRange) ||
@@ -594,7 +590,6 @@ TEST_F(PrintLetterTest, RealDialogOffersPrintToFileOnlyAndAnswersAsTheUser) {
             copiesShown = copies && copies->isVisibleTo(dialog);
             c.confirm ? dialog->accept() : dialog->reject();
         });
-        timer.start();
         const bool confirmed = dialog_.Execute();
         EXPECT_TRUE(sawDialog);
         EXPECT_EQ(confirmed, c.confirm);
@@ -653,12 +648,7 @@ TEST_F(PrintLetterTest, RealDialogOpensOnTheProgramsChoicesEachTime) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         Shown shown;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
-            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            timer.stop();
+        const kilovue::testing::PrintDialogAnswer answer([&](QPrintDialog* dialog) {
             auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
             auto* copies = dialog->findChild<QSpinBox*>(u"copies"_s);
             auto* reverse = dialog->findChild<QCheckBox*>(u"reverse"_s);
@@ -671,7 +661,6 @@ TEST_F(PrintLetterTest, RealDialogOpensOnTheProgramsChoicesEachTime) {
             }
             step.confirm ? dialog->accept() : dialog->reject();
         });
-        timer.start();
         const TPrintChoices before = Printer().Choices();
         EXPECT_EQ(dialog_.Execute(), step.confirm);
         EXPECT_EQ(shown.queue.toStdString(), step.expected.queue.toStdString());
@@ -690,12 +679,7 @@ TEST_F(PrintLetterTest, RealDialogOpensOnTheProgramsChoicesEachTime) {
 TEST_F(PrintLetterTest, CopiesAndTwoSidedChosenInTheDialogReachTheJob) {
     dialogHook_.reset();
     bool answered = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        timer.stop();
+    const kilovue::testing::PrintDialogAnswer answer([&](QPrintDialog* dialog) {
         auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
         auto* copies = dialog->findChild<QSpinBox*>(u"copies"_s);
         auto* duplexLong = dialog->findChild<QRadioButton*>(u"duplexLong"_s);
@@ -707,7 +691,6 @@ TEST_F(PrintLetterTest, CopiesAndTwoSidedChosenInTheDialogReachTheJob) {
         }
         dialog->accept();
     });
-    timer.start();
     const int before = server->LastJob();
     kilovue::PrintLetter(dialog_, kLetter);
     ASSERT_TRUE(answered) << "the dialog's printer, copies or two-sided controls are missing";
