@@ -3,7 +3,6 @@
 // significant digits. The 18-digit expansion of that value, and of the
 // last ten bytes taken as an extended value's bits, against std::to_chars.
 // Any crash, sanitizer report or mismatch aborts.
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "assessment/core/decimal_separator.h"
 #include "assessment/core/number_format.h"
 #include "base/error.h"
+#include "expansion_reference.h"
 
 using kilovue::Extended;
 
@@ -22,20 +22,13 @@ namespace {
 // The expansion against std::to_chars' 18 digits ("d.ddddddddddddddddde+x").
 void CheckExpansion(Extended value) {
     if (value == 0 || !std::isfinite(value)) return;
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                      std::chars_format::scientific, 17);
-    int exponent = 0;
-    if (result.ec != std::errc{} ||
-        std::from_chars(buffer + 21, result.ptr, exponent).ec != std::errc{}) {
-        std::abort();
-    }
+    const auto reference = kilovue::testing::ReferenceExpansion(value);
+    if (!reference) std::abort();
     const kilovue::DecimalExpansion e = kilovue::ExpandDecimal(value);
-    const int n = (buffer[20] == '-' ? -exponent : exponent) + 1;
-    if (e.digits[0] != buffer[0] || std::memcmp(e.digits + 1, buffer + 2, 17) != 0 || e.n != n ||
+    if (std::memcmp(e.digits, reference->digits, sizeof e.digits) != 0 || e.n != reference->n ||
         e.negative != std::signbit(value)) {
-        std::fprintf(stderr, "expansion of %La: %.18s n %d, to_chars %s\n", value, e.digits, e.n,
-                     buffer);
+        std::fprintf(stderr, "expansion of %La: %.18s n %d, to_chars %.18s n %d\n", value, e.digits,
+                     e.n, reference->digits, reference->n);
         std::abort();
     }
 }

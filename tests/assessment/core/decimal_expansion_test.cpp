@@ -19,6 +19,8 @@
 #include <random>
 #include <string>
 
+#include "expansion_reference.h"
+
 namespace kilovue {
 namespace {
 
@@ -40,32 +42,11 @@ Extended FromBits(U64 significand, int biased, bool negative = false) {
     return value;
 }
 
-struct Expected {
-    char digits[18];
-    int n;
-};
-
-// to_chars gives "d.ddddddddddddddddde[+-]x..."; a failed conversion leaves
-// n at a value no expansion has.
-Expected Reference(Extended value) {
-    Expected e{{}, 1 << 30};
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                      std::chars_format::scientific, 17);
-    int exponent = 0;
-    if (result.ec != std::errc{} ||
-        std::from_chars(buffer + 21, result.ptr, exponent).ec != std::errc{}) {
-        return e;
-    }
-    e.digits[0] = buffer[0];
-    std::memcpy(e.digits + 1, buffer + 2, 17);
-    e.n = (buffer[20] == '-' ? -exponent : exponent) + 1;
-    return e;
-}
-
 // Compares one value; returns false (after one failure message) on a mismatch.
 bool Matches(Extended value) {
-    const Expected expected = Reference(value);
+    // A failed conversion gives n a value no expansion has.
+    const testing::ReferenceDigits expected =
+        testing::ReferenceExpansion(value).value_or(testing::ReferenceDigits{{}, 1 << 30});
     const DecimalExpansion e = ExpandDecimal(value);
     if (std::memcmp(e.digits, expected.digits, sizeof e.digits) == 0 && e.n == expected.n &&
         e.negative == std::signbit(value)) {
