@@ -12,9 +12,9 @@
 #include "assessment/window/main_window.h"
 #include "letter/window/cp1252_text.h"
 #include "letter/window/letter_window.h"
-#include "platform/application.h"
-#include "platform/fonts.h"
-#include "platform/regional_settings.h"
+#include "platform/dialogs/application_title.h"
+#include "platform/fonts/fonts.h"
+#include "platform/regional/regional_settings.h"
 
 namespace kilovue {
 namespace {

@@ -29,12 +29,12 @@
 #include "letter/core/composition.h"
 #include "letter/core/letter_module.h"
 #include "letter/window/letter_window.h"
-#include "platform/error_report.h"
-#include "platform/fonts.h"
-#include "platform/memo.h"
-#include "platform/message_box.h"
-#include "platform/print_dialog.h"
-#include "platform/pro_label_edit.h"
+#include "platform/dialogs/error_report.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/fonts/fonts.h"
+#include "platform/printing/print_dialog.h"
+#include "platform/widgets/captioned_edit.h"
+#include "platform/widgets/memo.h"
 
 namespace {
 

@@ -38,10 +38,10 @@
 #include <vector>
 
 #include "letter/window/letter_printing.h"
-#include "platform/fonts.h"
-#include "platform/print_dialog.h"
-#include "platform/print_queue.h"
-#include "platform/printer.h"
+#include "platform/fonts/fonts.h"
+#include "platform/printing/print_dialog.h"
+#include "platform/printing/print_queue.h"
+#include "platform/printing/printer.h"
 #include "print_dialog_answer.h"
 #include "print_server.h"
 

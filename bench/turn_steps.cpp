@@ -21,8 +21,8 @@
 
 #include "app/startup.h"
 #include "assessment/window/main_window.h"
-#include "platform/iaever_button.h"
-#include "platform/iaever_hover.h"
+#include "platform/shaped_button/hover.h"
+#include "platform/shaped_button/shaped_button.h"
 
 namespace {
 

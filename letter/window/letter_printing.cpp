@@ -2,7 +2,7 @@
 
 #include "letter/core/letter_module.h"
 #include "letter/core/text_file.h"
-#include "platform/print_dialog.h"
+#include "platform/printing/print_dialog.h"
 
 namespace kilovue {
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "platform/printer.h"
+#include "platform/printing/printer.h"
 
 class TPrintDialog;
 

@@ -26,8 +26,8 @@
 #include "assessment/core/decimal_separator.h"
 #include "assessment/window/main_window.h"
 #include "letter/window/letter_window.h"
-#include "platform/error_report.h"
-#include "platform/regional_settings.h"
+#include "platform/dialogs/error_report.h"
+#include "platform/regional/regional_settings.h"
 
 namespace kilovue {
 namespace {

@@ -19,14 +19,14 @@
 
 #include "assessment/core/decimal_separator.h"
 #include "assessment/core/weight_loss.h"
-#include "platform/clignote_label.h"
-#include "platform/colors.h"
-#include "platform/error_report.h"
-#include "platform/fonts.h"
-#include "platform/gauge.h"
-#include "platform/iaever_button.h"
-#include "platform/image_control.h"
-#include "platform/pro_border.h"
+#include "platform/dialogs/error_report.h"
+#include "platform/fonts/fonts.h"
+#include "platform/shaped_button/shaped_button.h"
+#include "platform/widgets/blinking_label.h"
+#include "platform/widgets/colors.h"
+#include "platform/widgets/gauge.h"
+#include "platform/widgets/picture_control.h"
+#include "platform/widgets/sunken_frame.h"
 
 namespace {
 

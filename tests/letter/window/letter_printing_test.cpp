@@ -27,12 +27,12 @@
 
 #include "base/error.h"
 #include "letter/core/letter_module.h"
-#include "platform/error_report.h"
-#include "platform/fonts.h"
-#include "platform/print_dialog.h"
-#include "platform/print_queue.h"
-#include "platform/printer.h"
-#include "platform/text_cell.h"
+#include "platform/dialogs/error_report.h"
+#include "platform/fonts/fonts.h"
+#include "platform/fonts/text_cell.h"
+#include "platform/printing/print_dialog.h"
+#include "platform/printing/print_queue.h"
+#include "platform/printing/printer.h"
 #include "print_dialog_answer.h"
 #include "print_server.h"
 

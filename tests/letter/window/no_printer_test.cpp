@@ -10,9 +10,9 @@
 
 #include "letter/core/letter_module.h"
 #include "letter/window/letter_printing.h"
-#include "platform/error_report.h"
-#include "platform/print_dialog.h"
-#include "platform/printer.h"
+#include "platform/dialogs/error_report.h"
+#include "platform/printing/print_dialog.h"
+#include "platform/printing/printer.h"
 #include "print_server.h"
 
 using namespace Qt::Literals::StringLiterals;

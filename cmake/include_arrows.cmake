@@ -1,0 +1,83 @@
+# cmake -DMANIFEST=<file> -DSOURCE_DIR=<tree> -P include_arrows.cmake
+#
+# Fails when a file includes across a forbidden arrow. The manifest (written
+# by kilovue_check_include_arrows) lists, per target, its files, the folders
+# whose headers it may include (its own and those of what it links) and the
+# outside header families it may use. A project header is allowed only from
+# a folder the target reaches by its links; a Qt header never in a standard
+# C++ only target; Qt's print support, CUPS, libdl and libjpeg only where
+# the folder declares or links them itself.
+cmake_minimum_required(VERSION 3.25)
+include(${MANIFEST})
+
+set(_top "^(app|assessment|base|bench|letter|platform|resources|tests|tools)/")
+set(_family_printsupport "^(QtPrintSupport/|QPrint|QPrinter|QPageSetupDialog|QAbstractPrintDialog)")
+set(_family_cups "^cups/")
+set(_family_dl "^dlfcn\\.h$")
+set(_family_jpeg "^(jpeglib|jerror|jconfig|jmorecfg|turbojpeg)\\.h$")
+set(_qt "^(Qt[A-Za-z]*/|Q[A-Za-z]|q[a-z0-9_]+\\.h$)")
+
+set(_owner_of)
+foreach(_pair IN LISTS FOLDERS)
+    string(REPLACE "=" ";" _kv "${_pair}")
+    list(GET _kv 0 _d)
+    list(GET _kv 1 _t)
+    set(_owner_${_d} ${_t})
+endforeach()
+
+set(_faults)
+foreach(_target IN LISTS TARGETS)
+    set(_allowed "${${_target}_ALLOWED}")
+    set(_families "${${_target}_FAMILIES}")
+    set(_name ${_target})
+    string(REGEX REPLACE "^kilovue_" "kilovue::" _name "${_name}")
+    foreach(_file IN LISTS ${_target}_FILES)
+        if(NOT EXISTS ${SOURCE_DIR}/${_file})
+            continue()
+        endif()
+        file(READ ${SOURCE_DIR}/${_file} _text)
+        string(REGEX MATCHALL "(^|\n)[ \t]*#[ \t]*include[ \t]*[<\"][^>\"\n]+[>\"]" _lines "${_text}")
+        foreach(_line IN LISTS _lines)
+            string(REGEX REPLACE "^\n" "" _line "${_line}")
+            string(REGEX MATCH "[<\"]([^>\"]+)[>\"]" _m "${_line}")
+            set(_header ${CMAKE_MATCH_1})
+            string(FIND "${_text}" "${_line}" _at)
+            string(SUBSTRING "${_text}" 0 ${_at} _before)
+            string(REGEX MATCHALL "\n" _breaks "${_before}")
+            list(LENGTH _breaks _row)
+            math(EXPR _row "${_row} + 1")
+            set(_where "${_file}:${_row}: includes ${_header}")
+            if(_header MATCHES "${_top}")
+                get_filename_component(_dir ${_header} DIRECTORY)
+                if(_dir IN_LIST _allowed)
+                    continue()
+                endif()
+                if(NOT DEFINED _owner_${_dir})
+                    list(APPEND _faults "${_where}: no library owns the folder ${_dir}")
+                    continue()
+                endif()
+                get_filename_component(_from ${_file} DIRECTORY)
+                string(REGEX REPLACE "^kilovue_" "kilovue::" _to "${_owner_${_dir}}")
+                list(APPEND _faults
+                    "${_where}: ${_name} does not link ${_to}, so ${_from} -> ${_dir} is not an arrow of the tree")
+                continue()
+            endif()
+            if(${_target}_STD_ONLY AND _header MATCHES "${_qt}")
+                list(APPEND _faults "${_where}: ${_name} is standard C++ only and may include no Qt header")
+                continue()
+            endif()
+            foreach(_family printsupport cups dl jpeg)
+                if(_header MATCHES "${_family_${_family}}" AND NOT _family IN_LIST _families)
+                    list(APPEND _faults
+                        "${_where}: ${_family} headers belong to the folders that link it (${_name} does not)")
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(_faults)
+    list(LENGTH _faults _count)
+    list(JOIN _faults "\n  " _text)
+    message(FATAL_ERROR "include arrows: ${_count} include(s) across a forbidden arrow:\n  ${_text}")
+endif()

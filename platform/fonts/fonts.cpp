@@ -1,0 +1,70 @@
+#include "platform/fonts/fonts.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace kilovue {
+
+// The windows are laid out in pixels for three typefaces that Debian does
+// not ship. The choice:
+// - "MS Sans Serif" -> Tahoma from fonts-wine. The wine package's own
+//   "MS Sans Serif" is a bitmap face at 13, 16 and 20 px only: it has no
+//   11 px strike for the window font and cannot scale for a printer.
+//   Tahoma is the scalable face that succeeded it, with close widths, so
+//   captions keep to their designed boxes.
+// - "Tahoma" -> the same Tahoma file. Only the regular file is loaded:
+//   the package's tahomabd.ttf draws strokes of regular weight, spaced
+//   wider, so a bold caption would neither look bold nor keep its width.
+//   Without it Qt emboldens the regular face, which reads as bold.
+// - "Times New Roman" -> Liberation Serif, which fontconfig already picks
+//   and whose advance widths match it.
+// fonts-wine lives outside fontconfig's search path, so its files are
+// loaded into the application's font database only. When a file is
+// missing the families list falls back to Liberation Sans (Arial widths),
+// which is narrower than fontconfig's own DejaVu Sans fallback.
+namespace {
+
+const QString kWineFonts = QStringLiteral("/usr/share/wine/fonts/");
+
+QFont Make(const QStringList& families, int pixelHeight, bool bold) {
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(pixelHeight > 0 ? pixelHeight : 1);
+    font.setBold(bold);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+QStringList SansFamilies() { return {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")}; }
+
+QStringList SerifFamilies() {
+    return {QStringLiteral("Liberation Serif"), QStringLiteral("Times New Roman")};
+}
+
+}  // namespace
+
+void RegisterFonts() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    QFontDatabase::addApplicationFont(kWineFonts + QStringLiteral("tahoma.ttf"));
+}
+
+QFont MsSansSerif(int pixelHeight, bool bold) { return Make(SansFamilies(), pixelHeight, bold); }
+
+QFont Tahoma(int pixelHeight, bool bold) { return Make(SansFamilies(), pixelHeight, bold); }
+
+QFont TimesNewRoman(int pixelHeight, bool bold) { return Make(SerifFamilies(), pixelHeight, bold); }
+
+QFont PrintingFont() {
+    QFont font;
+    font.setFamilies(SansFamilies());
+    font.setPointSize(8);
+    // The letter is printed glyph by glyph: no ligature ("fin" stays three
+    // letters, in ink and in the PDF's text) and no kerning.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    font.setKerning(false);
+    return font;
+}
+
+}  // namespace kilovue

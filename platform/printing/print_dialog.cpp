@@ -1,0 +1,118 @@
+#include "platform/printing/print_dialog.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <memory>
+
+#include "base/error.h"
+#include "platform/printing/print_queue.h"
+
+namespace {
+
+// Qt's dialog shows its page range group (all pages, a range, the page set)
+// whatever its options say; the letter is one page, and an even page set
+// would print nothing, so the group is kept hidden. Qt's dialog also opens
+// on the printer's queue even when the printer prints to a file: once it is
+// shown (its list then holds the file entry, last), this selects that
+// entry, so that a confirmed print to file is offered again. Without Qt's
+// widgets of those names the dialog shows them as Qt has them.
+class AdjustShownDialog : public QObject {
+public:
+    AdjustShownDialog(QDialog* dialog, bool selectFile) : QObject(dialog), selectFile_(selectFile) {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && !adjusted_) {
+            adjusted_ = true;
+            range_ = watched->findChild<QWidget*>(QStringLiteral("gbPrintRange"));
+            if (range_) {
+                range_->hide();
+                range_->installEventFilter(this);
+            }
+            if (auto* printers = watched->findChild<QComboBox*>(QStringLiteral("printers"));
+                printers && selectFile_)
+                printers->setCurrentIndex(printers->count() - 1);
+        } else if (event->type() == QEvent::ShowToParent && range_ && watched == range_) {
+            // Qt shows the group again when another printer is chosen.
+            range_->hide();
+        }
+        return false;
+    }
+
+private:
+    bool selectFile_;
+    bool adjusted_ = false;
+    QPointer<QWidget> range_;
+};
+
+}  // namespace
+
+kilovue::TestHook<bool(TPrintChoices& choices)>& TPrintDialog::ExecuteHook() {
+    static kilovue::TestHook<bool(TPrintChoices & choices)> hook;
+    return hook;
+}
+
+TPrintDialog::TPrintDialog(QWidget* parent) : parent_(parent) {}
+
+TPrintDialog::~TPrintDialog() = default;
+
+// The dialog changes its printer while it is open, confirmed or not, so it
+// never edits the program's own, which may also be busy with a job when the
+// dialog is opened from inside EndDoc. A new Qt printer looks the default
+// printer up and reads a queue's driver twice: the last dialog's printer is
+// kept while it is on the chosen queue, and what that dialog set on it is
+// put back as a new printer has it.
+QPrinter& TPrintDialog::EditedPrinter(const TPrintChoices& choices, QPrinter& printer) {
+    if (!edited_ || choices.PrintToFile || edited_->outputFormat() != QPrinter::NativeFormat ||
+        edited_->printerName() != choices.PrinterName) {
+        edited_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        edited_->setPrinterName(choices.PrinterName);
+        if (choices.PrintToFile) edited_->setOutputFileName(choices.FileName);
+    }
+    edited_->setCopyCount(choices.Copies);
+    edited_->setPageLayout(printer.pageLayout());
+    edited_->setDuplex(printer.duplex());
+    edited_->setCollateCopies(printer.collateCopies());
+    edited_->setColorMode(printer.colorMode());
+    // The dialog shows the page order, and sets the page range and the job
+    // options on its printer.
+    edited_->setPageOrder(QPrinter::FirstPageFirst);
+    edited_->setPrintRange(QPrinter::AllPages);
+    edited_->setFromTo(0, 0);
+    if (edited_->outputFormat() == QPrinter::NativeFormat) SetJobOptions(*edited_, {});
+    return *edited_;
+}
+
+bool TPrintDialog::Execute() {
+    // Qt's own look-up (QPrinterInfo::defaultPrinter) would list every
+    // queue and read the default one's driver, which the dialog does again.
+    if (kilovue::DefaultQueue().isEmpty())
+        throw kilovue::Error("Aucune imprimante par défaut sélectionnée");
+
+    TPrinter& printer = Printer();
+    TPrintChoices choices = printer.Choices();
+    QPrinter* edited = nullptr;
+    bool confirmed = false;
+    if (ExecuteHook()) {
+        confirmed = ExecuteHook()(choices);
+    } else {
+        edited = &EditedPrinter(choices, printer.Device());
+        QPrintDialog dialog(edited, parent_);
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile |
+                          QAbstractPrintDialog::PrintCollateCopies |
+                          QAbstractPrintDialog::PrintShowPageSize);
+        new AdjustShownDialog(&dialog, choices.PrintToFile);
+        confirmed = dialog.exec() == QDialog::Accepted;
+        choices = PrintChoicesOf(*edited);
+    }
+    if (!confirmed) return false;
+    if (printer.Printing()) throw kilovue::Error("Impression en cours");
+    // Every setting the dialog shows goes into the job: the page range and
+    // selection it does not offer, the rest it does.
+    printer.SetChoices(choices, edited);
+    return true;
+}

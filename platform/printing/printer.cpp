@@ -1,0 +1,264 @@
+#include "platform/printing/printer.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPalette>
+#include <QPrintEngine>
+#include <QPrinter>
+#include <cerrno>
+#include <map>
+
+#include "base/error.h"
+#include "base/write_all.h"
+#include "platform/fonts/fonts.h"
+#include "platform/fonts/text_cell.h"
+#include "platform/printing/print_queue.h"
+
+namespace {
+
+// Where Qt's CUPS print engine keeps a job's CUPS options (page set, page
+// order, pages per sheet, the driver's options), as name, value, ...
+const auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+std::unique_ptr<TPrinter>& ProgramPrinter() {
+    static std::unique_ptr<TPrinter> printer;
+    return printer;
+}
+
+// The printing font at its size in points, so that the painter scales it to
+// the printer's resolution. A size given in screen pixels is taken at the
+// 96 pixels per inch the windows are designed for.
+QFont PrinterFont() {
+    QFont font = kilovue::PrintingFont();
+    if (font.pixelSize() > 0) font.setPointSizeF(font.pixelSize() * 72.0 / 96.0);
+    return font;
+}
+
+}  // namespace
+
+void TPrinterCanvas::Begin(QPainter* painter, int pageWidth, int pageHeight) {
+    painter_ = painter;
+    pageWidth_ = pageWidth;
+    pageHeight_ = pageHeight;
+    Brush = TBrush{};
+    if (!painter_) return;
+    painter_->setFont(PrinterFont());
+    painter_->setPen(QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText));
+    painter_->setBackgroundMode(Qt::TransparentMode);
+    // The font is the same for every document of the run: its cell is taken
+    // once for each resolution.
+    static std::map<int, kilovue::TextCell> cells;
+    const int resolution = painter_->device()->logicalDpiY();
+    auto cell = cells.find(resolution);
+    if (cell == cells.end())
+        cell = cells.emplace(resolution, kilovue::CellOf(PrinterFont(), painter_->device())).first;
+    lineHeight_ = cell->second.Height();
+    ascent_ = cell->second.ascent;
+    painter_->setClipRect(QRect(0, 0, pageWidth_, pageHeight_));
+}
+
+int TPrinterCanvas::TextHeight(const QString& /*text*/) const { return lineHeight_; }
+
+void TPrinterCanvas::TextOut(int x, int y, const QString& text) {
+    if (text.isEmpty()) return;
+    // Lines below the page are lost; they are not even put in the job.
+    if (y >= pageHeight_ || x >= pageWidth_ || y + lineHeight_ <= 0) return;
+    const int width = painter_->fontMetrics().horizontalAdvance(text);
+    painter_->fillRect(QRect(x, y, width, lineHeight_), Brush.Color);
+    painter_->drawText(QPoint(x, y + ascent_), text);
+}
+
+void TPrinterCanvas::FrameRect(const TRect& rect) {
+    if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
+    const int width = rect.Right - rect.Left;
+    const int height = rect.Bottom - rect.Top;
+    const QColor color = Brush.Color;
+    painter_->fillRect(QRect(rect.Left, rect.Top, width, 1), color);
+    painter_->fillRect(QRect(rect.Left, rect.Bottom - 1, width, 1), color);
+    painter_->fillRect(QRect(rect.Left, rect.Top, 1, height), color);
+    painter_->fillRect(QRect(rect.Right - 1, rect.Top, 1, height), color);
+}
+
+TPrinter::TPrinter() : device_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    queue_ = device_->printerName();
+    TakeQueueGeometry();
+}
+
+TPrinter::~TPrinter() {
+    if (painter_) painter_->end();
+    CloseFile(/*remove=*/false);
+}
+
+int TPrinter::PageWidth() const { return device_->width(); }
+
+int TPrinter::PageHeight() const { return device_->height(); }
+
+int TPrinter::Resolution() const { return device_->resolution(); }
+
+void TPrinter::TakeQueueGeometry() {
+    int resolution = 0;
+    queueTakesJobs_ = false;
+    if (device_->outputFormat() == QPrinter::NativeFormat) {
+        const kilovue::QueueState queue = kilovue::AskQueue(queue_, JobOptions(*device_));
+        queueTakesJobs_ = queue.takesJobs;
+        resolution = queue.resolution;
+    }
+    // A queue that states no resolution, and a file, which has no printer.
+    if (resolution <= 0) resolution = kFallbackResolution;
+    if (device_->resolution() != resolution) device_->setResolution(resolution);
+    const QPageLayout layout = device_->pageLayout();
+    if (layout.margins() != layout.minimumMargins())
+        device_->setPageMargins(layout.minimumMargins(), layout.units());
+}
+
+void TPrinter::BeginDoc() {
+    if (Printing()) throw kilovue::Error("Impression en cours");
+    const bool toFile = !fileName_.isEmpty();
+    // Qt would open a queue that is gone, or that the print system cannot
+    // take jobs for, and lose the job without a word; a queue Qt did not
+    // switch to (it keeps the last valid one) is the same. The print system
+    // was asked when the queue was chosen (the dialog's confirmation); its
+    // answer to the job itself is looked at in EndDoc.
+    if (!toFile && (device_->printerName() != queue_ || !queueTakesJobs_))
+        throw kilovue::Error("Imprimante sélectionnée incorrecte");
+    device_->setDocName(QString());
+    if (toFile) {
+        // Qt's PDF writer drops write errors: it writes into memory, and
+        // the program writes the file itself.
+        file_ = ::open(fileName_.toLocal8Bit().constData(),
+                       O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (file_ < 0) throw kilovue::Error("Imprimante sélectionnée incorrecte");
+        memory_ = ::memfd_create("kilovue-letter", MFD_CLOEXEC);
+        if (memory_ < 0) {
+            CloseFile(/*remove=*/true);
+            throw kilovue::Error("Imprimante sélectionnée incorrecte");
+        }
+        device_->setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(memory_));
+    }
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(device_.get())) {
+        if (toFile) CloseFile(/*remove=*/true);
+        throw kilovue::Error("Imprimante sélectionnée incorrecte");
+    }
+    painter_ = std::move(painter);
+    canvas_.Begin(painter_.get(), PageWidth(), PageHeight());
+}
+
+int TPrinter::EndDoc() {
+    if (!Printing()) return 0;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    const bool toFile = !fileName_.isEmpty();
+    // Ending the painter writes the page and submits the job (Qt's CUPS
+    // engine hands it over with cupsPrintFile, whose answer is this
+    // thread's last print request).
+    painter_->end();
+    painter_.reset();
+    canvas_.Begin(nullptr, 0, 0);
+    if (toFile) return WriteFile();
+    if (!kilovue::LastPrintRequestSucceeded())
+        throw kilovue::Error("Imprimante sélectionnée incorrecte");
+    return 0;
+}
+
+int TPrinter::WriteFile() {
+    int error = 0;
+    struct stat info {};
+    if (::fstat(memory_, &info) != 0) error = errno;
+    void* pdf = MAP_FAILED;
+    if (!error && info.st_size > 0) {
+        pdf = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE,
+                     memory_, 0);
+        if (pdf == MAP_FAILED) error = errno;
+    }
+    if (!error && pdf != MAP_FAILED)
+        error = kilovue::WriteAll(file_, static_cast<const char*>(pdf),
+                                  static_cast<std::size_t>(info.st_size));
+    if (pdf != MAP_FAILED) ::munmap(pdf, static_cast<std::size_t>(info.st_size));
+    // A full disk may show only when the file's last blocks are written.
+    if (!error && ::fsync(file_) != 0 && errno != EINVAL) error = errno;
+    if (::close(file_) != 0 && !error && errno != EINTR) error = errno;
+    file_ = -1;
+    // A cut PDF is no letter: it is not left behind.
+    CloseFile(/*remove=*/error != 0);
+    return error;
+}
+
+void TPrinter::CloseFile(bool remove) {
+    if (memory_ >= 0) ::close(memory_);
+    if (file_ >= 0) ::close(file_);
+    memory_ = file_ = -1;
+    if (remove) ::unlink(fileName_.toLocal8Bit().constData());
+}
+
+TPrintChoices PrintChoicesOf(const QPrinter& printer) {
+    TPrintChoices choices;
+    choices.PrinterName = printer.printerName();
+    choices.Copies = printer.copyCount();
+    choices.PrintToFile =
+        printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    choices.FileName = printer.outputFileName();
+    return choices;
+}
+
+QStringList JobOptions(const QPrinter& printer) {
+    return printer.printEngine()->property(kCupsOptions).toStringList();
+}
+
+void SetJobOptions(QPrinter& printer, const QStringList& options) {
+    printer.printEngine()->setProperty(kCupsOptions, options);
+}
+
+TPrintChoices TPrinter::Choices() const {
+    TPrintChoices choices;
+    choices.PrinterName = queue_;
+    choices.Copies = device_->copyCount();
+    choices.PrintToFile = !fileName_.isEmpty();
+    choices.FileName = fileName_;
+    return choices;
+}
+
+void TPrinter::SetChoices(const TPrintChoices& choices, const QPrinter* edited) {
+    // Printing to a file leaves the chosen queue chosen, for the next time.
+    if (!choices.PrinterName.isEmpty()) queue_ = choices.PrinterName;
+    // Choosing a printer makes Qt read the queue's driver again: only what
+    // changed is set.
+    if (choices.PrintToFile && !choices.FileName.isEmpty()) {
+        fileName_ = choices.FileName;
+        if (device_->outputFormat() != QPrinter::PdfFormat)
+            device_->setOutputFormat(QPrinter::PdfFormat);
+    } else {
+        fileName_.clear();
+        if (device_->outputFormat() != QPrinter::NativeFormat || device_->printerName() != queue_) {
+            device_->setOutputFileName(QString());
+            device_->setOutputFormat(QPrinter::NativeFormat);
+            device_->setPrinterName(queue_);
+        }
+    }
+    if (device_->copyCount() != choices.Copies) device_->setCopyCount(choices.Copies);
+    if (edited) {
+        if (!(device_->pageLayout() == edited->pageLayout()))
+            device_->setPageLayout(edited->pageLayout());
+        device_->setDuplex(edited->duplex());
+        device_->setCollateCopies(edited->collateCopies());
+        device_->setColorMode(edited->colorMode());
+        if (device_->outputFormat() == QPrinter::NativeFormat)
+            SetJobOptions(*device_, JobOptions(*edited));
+    }
+    TakeQueueGeometry();
+}
+
+TPrinter& Printer() {
+    auto& printer = ProgramPrinter();
+    if (!printer) printer = std::make_unique<TPrinter>();
+    return *printer;
+}
+
+void ResetPrinter() { ProgramPrinter().reset(); }

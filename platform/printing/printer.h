@@ -1,0 +1,153 @@
+#pragma once
+// The program's printer: one Qt printer for the whole run, the drawing
+// surface of its page and the choices the print dialog makes for it.
+//
+// Device units are printer pixels at the resolution the print queue states
+// (asked from CUPS: Qt answers 72 or 1200 for every queue). Where the queue
+// states none, and when printing to a file, which has no printer, the
+// printer is driven at kFallbackResolution, the usual one of office laser
+// printers.
+//
+// The page is the printable area that the queue declares (its driver's
+// imageable area, which Qt reports as the page layout's minimum margins):
+// PageWidth and PageHeight are its size and the canvas has its origin at
+// its top-left corner. Nothing is drawn outside it.
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+#include "base/rect.h"
+
+class QPainter;
+class QPrinter;
+
+// What the print dialog chooses: a print queue, or a PDF file.
+struct TPrintChoices {
+    QString PrinterName;  // the queue; stays chosen while PrintToFile
+    int Copies = 1;
+    bool PrintToFile = false;
+    QString FileName;  // the PDF written when PrintToFile
+};
+
+// The choices a Qt printer holds.
+TPrintChoices PrintChoicesOf(const QPrinter& printer);
+
+// The CUPS options of a Qt printer's next job (page set, page order, pages
+// per sheet, the driver's options), as name, value, name, value...; none
+// for a printer that prints to a file.
+QStringList JobOptions(const QPrinter& printer);
+void SetJobOptions(QPrinter& printer, const QStringList& options);
+
+// The drawing surface of the page under way, valid between BeginDoc and
+// EndDoc. Each document starts with a fresh surface: the printing font in
+// the window-text colour and a white brush.
+class TPrinterCanvas {
+public:
+    struct TBrush {
+        // The fill behind text (TextOut) and the colour of FrameRect.
+        QColor Color = Qt::white;
+    };
+    TBrush Brush;
+
+    // The height of the current font's character cell (platform/fonts/text_cell.h),
+    // in device units; the same for every text, empty or not.
+    int TextHeight(const QString& text) const;
+    // Draws text glyph by glyph, without ligatures or kerning, with the
+    // top-left corner of its first character cell at (x, y), on a fill of
+    // the brush colour over its cells. A text entirely outside the page
+    // draws nothing.
+    void TextOut(int x, int y, const QString& text);
+    // Draws a one-unit outline in the brush colour along the inside edges
+    // of rect: columns Left and Right - 1, rows Top and Bottom - 1. An
+    // empty rectangle draws nothing.
+    void FrameRect(const TRect& rect);
+
+private:
+    friend class TPrinter;
+    void Begin(QPainter* painter, int pageWidth, int pageHeight);
+
+    QPainter* painter_ = nullptr;
+    int pageWidth_ = 0;
+    int pageHeight_ = 0;
+    int lineHeight_ = 0;
+    int ascent_ = 0;  // the cell's top to the baseline
+};
+
+class TPrinter {
+public:
+    static constexpr int kFallbackResolution = 600;
+
+    TPrinter();
+    ~TPrinter();
+    TPrinter(const TPrinter&) = delete;
+    TPrinter& operator=(const TPrinter&) = delete;
+
+    // The printable area of the page, in device units.
+    int PageWidth() const;
+    int PageHeight() const;
+
+    // The device units per inch.
+    int Resolution() const;
+
+    // Starts a job with an empty document name and begins its page.
+    // Throws kilovue::Error "Impression en cours" while a job of the
+    // program is under way (which is left alone), and "Imprimante
+    // sélectionnée incorrecte" when the printer cannot be opened: when it
+    // was last chosen (SetChoices), the queue was gone, the print system
+    // could not be reached or the queue rejected jobs; or the chosen file
+    // cannot be created.
+    void BeginDoc();
+    // Ends the page and the job and hands it to the print system, or
+    // writes the chosen file. Input already waiting is dispatched first,
+    // with the job still under way, so a handler it runs sees Printing()
+    // true. Throws kilovue::Error "Imprimante sélectionnée incorrecte" when
+    // the print system did not take the job (nothing is printed then).
+    // Returns 0, or the system error number (errno) that writing the file
+    // met, the file then removed. Does nothing when no job is under way.
+    [[nodiscard]] int EndDoc();
+    bool Printing() const { return painter_ != nullptr; }
+
+    // The surface of the page under way; precondition: Printing().
+    TPrinterCanvas& Canvas() { return canvas_; }
+
+    TPrintChoices Choices() const;
+    // Makes the choices the printer's (an empty PrinterName keeps the
+    // queue chosen before) and takes the queue's printable area and
+    // resolution. edited is the printer the dialog edited, or null: its
+    // paper and orientation, two-sided printing, collation, colour and the
+    // queue's job options (page set, order, pages per sheet, the driver's
+    // options) come with the choices. Precondition: not Printing().
+    void SetChoices(const TPrintChoices& choices, const QPrinter* edited = nullptr);
+
+    // The Qt printer itself, for the print dialog and for tests.
+    QPrinter& Device() { return *device_; }
+
+private:
+    // Asks the print system about the queue; takes its resolution and
+    // printable area on the device.
+    void TakeQueueGeometry();
+    // Writes the PDF made in memory to the chosen file; 0 or errno.
+    int WriteFile();
+    // Closes the file and its memory copy; removes the file when it holds
+    // no whole letter.
+    void CloseFile(bool remove);
+
+    std::unique_ptr<QPrinter> device_;
+    QString queue_;                // the last queue chosen, kept while printing to a file
+    bool queueTakesJobs_ = false;  // as the print system last said
+    QString fileName_;             // the chosen file; Qt writes into memory_ meanwhile
+    int memory_ = -1;              // the PDF of the page under way when printing to a file
+    int file_ = -1;                // the chosen file, opened by BeginDoc
+    std::unique_ptr<QPainter> painter_;
+    TPrinterCanvas canvas_;
+};
+
+// The program-wide printer, created on first use on the system's default
+// printer (or the last one the dialog chose). Needs the QApplication.
+TPrinter& Printer();
+// Drops the program-wide printer, so the next Printer() is a new one on
+// the system's current default. For tests; precondition: not printing.
+void ResetPrinter();

@@ -1,0 +1,465 @@
+#include "platform/shaped_button/shaped_button.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QRegion>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "platform/shaped_button/hover.h"
+#include "platform/shaped_button/outlines.h"
+#include "platform/widgets/device_copy.h"
+
+namespace {
+
+class ButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit ButtonAccessible(TIAeverButton* button)
+        : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<TIAeverButton*>(widget())->Caption();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled()) names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) {
+            if (widget()->isEnabled()) Q_EMIT static_cast<TIAeverButton*>(widget())->Click();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface* ButtonFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("TIAeverButton") && object && object->isWidgetType())
+        return new ButtonAccessible(static_cast<TIAeverButton*>(object));
+    return nullptr;
+}
+
+constexpr double kEpsilon = 1e-6;
+
+}  // namespace
+
+TIAeverButton::TIAeverButton(QWidget* parent)
+    : QWidget(parent), color_(kilovue::clBtnFace), color1_(kilovue::clBtnShadow) {
+    static const bool installed = (QAccessible::installFactory(ButtonFactory), true);
+    (void)installed;
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover, false);
+    // A coarse timer may fire up to 5 % early: the turning keeps its pace.
+    turnTimer_.setTimerType(Qt::PreciseTimer);
+    turnTimer_.setInterval(rotatedTime_);
+    connect(&turnTimer_, &QTimer::timeout, this, &TIAeverButton::Turn);
+    centre_ = QRectF(geometry()).center();
+    UpdateGeometry();
+    kilovue::HoverWatcher::Watch(this);
+}
+
+TIAeverButton::~TIAeverButton() { kilovue::HoverWatcher::Forget(this); }
+
+void TIAeverButton::SetCaption(const QString& caption) {
+    caption_ = caption;
+    setAccessibleName(caption);
+    update();
+}
+
+void TIAeverButton::SetButtonKind(ButtonKind kind) {
+    kind_ = kind;
+    turns_.Clear();
+    UpdateGeometry();
+    update();
+}
+
+void TIAeverButton::SetButton3DKind(Button3DKind rim) {
+    rim_ = rim;
+    update();
+}
+
+void TIAeverButton::SetCaption3dKind(Caption3dKind kind) {
+    captionKind_ = kind;
+    update();
+}
+
+void TIAeverButton::SetTransparent(bool on) {
+    transparent_ = on;
+    update();
+}
+
+void TIAeverButton::SetGradientFixed(bool on) {
+    gradientFixed_ = on;
+    update();
+}
+
+void TIAeverButton::SetButtonColor(const QColor& color) {
+    color_ = color;
+    update();
+}
+
+void TIAeverButton::SetButtonColor1(const QColor& color) {
+    color1_ = color;
+    update();
+}
+
+void TIAeverButton::SetGradientAngle(int tenthsOfDegree) {
+    gradientAngle_ = WrapAngle(tenthsOfDegree);
+    update();
+}
+
+void TIAeverButton::SetButtonDepth(int pixels) {
+    depth_ = std::max(pixels, 1);
+    update();
+}
+
+void TIAeverButton::SetButtonSize(int width, int height) {
+    buttonWidth_ = std::max(width, 1);
+    buttonHeight_ = std::max(height, 1);
+    turns_.Clear();
+    UpdateGeometry();
+    update();
+}
+
+int TIAeverButton::WrapAngle(int tenthsOfDegree) {
+    const long long shifted = (static_cast<long long>(tenthsOfDegree) + 1799) % 3600;
+    return static_cast<int>((shifted + 3600) % 3600) - 1799;
+}
+
+void TIAeverButton::SetButtonAngle(int tenthsOfDegree) {
+    const int angle = WrapAngle(tenthsOfDegree);
+    if (angle == angle_) return;
+    angle_ = angle;
+    UpdateGeometry();
+    update();
+}
+
+void TIAeverButton::SetRotated(bool on) {
+    rotated_ = on;
+    if (!on) {
+        turnTimer_.stop();
+        turns_.Clear();
+    } else if (!turnTimer_.isActive()) {
+        turnTimer_.start();
+    }
+}
+
+void TIAeverButton::SetRotatedTime(int milliseconds) {
+    rotatedTime_ = std::max(milliseconds, 1);
+    turnTimer_.setInterval(rotatedTime_);
+}
+
+void TIAeverButton::Turn() { SetButtonAngle(angle_ + rotatedAngle_); }
+
+void TIAeverButton::SetLeft(int left) { move(left, y()); }
+
+// ---- Geometry ---------------------------------------------------------
+
+// Takes over a move or resize made from outside: a move carries the centre
+// along, a new size sets the centre to the new box's centre.
+void TIAeverButton::SyncCentre() const {
+    const QRect now = geometry();
+    if (now == placed_) return;
+    if (now.size() == placed_.size())
+        centre_ += QPointF(now.topLeft() - placed_.topLeft());
+    else
+        centre_ = QRectF(now).center();
+    placed_ = now;
+}
+
+QPointF TIAeverButton::LocalCentre() const {
+    SyncCentre();
+    return centre_ - QPointF(pos());
+}
+
+QTransform TIAeverButton::ShapeTransform() const {
+    const QPointF c = LocalCentre();
+    QTransform t;
+    t.translate(c.x(), c.y());
+    t.rotate(-angle_ / 10.0);  // counter-clockwise on screen
+    t.translate(-buttonWidth_ / 2.0, -buttonHeight_ / 2.0);
+    return t;
+}
+
+void TIAeverButton::UpdateGeometry() {
+    SyncCentre();
+    QTransform turn;
+    turn.rotate(-angle_ / 10.0);
+    turn.translate(-buttonWidth_ / 2.0, -buttonHeight_ / 2.0);
+    const QRectF box = turn.map(Outline(kind_, buttonWidth_, buttonHeight_)).boundingRect();
+    if (!rotationCenterFixed_) {
+        // Keep the top-left corner of the bounding box where it is.
+        centre_ = QPointF(placed_.topLeft()) - box.topLeft();
+    }
+    const int left = static_cast<int>(std::floor(centre_.x() + box.left() + kEpsilon));
+    const int top = static_cast<int>(std::floor(centre_.y() + box.top() + kEpsilon));
+    const int right = static_cast<int>(std::ceil(centre_.x() + box.right() - kEpsilon));
+    const int bottom = static_cast<int>(std::ceil(centre_.y() + box.bottom() - kEpsilon));
+    const QRect next(left, top, std::max(right - left, 1), std::max(bottom - top, 1));
+    placed_ = next;
+    if (geometry() != next) setGeometry(next);
+    UpdateMask();
+}
+
+void TIAeverButton::UpdateMask() {
+    // A turning button comes back to the same angles: their masks are kept.
+    const QPointF centre = LocalCentre();
+    if (const QRegion* kept = rotated_ ? turns_.Mask(angle_, centre) : nullptr) {
+        setMask(*kept);
+    } else {
+        const QPolygonF outline = ShapeTransform().map(Outline(kind_, buttonWidth_, buttonHeight_));
+        const QRegion mask(outline.toPolygon(), Qt::WindingFill);
+        setMask(mask);
+        if (rotated_) turns_.KeepMask(angle_, centre, mask);
+    }
+    kilovue::HoverWatcher::Changed();
+}
+
+void TIAeverButton::resizeEvent(QResizeEvent*) {
+    if (geometry() != placed_) UpdateGeometry();
+}
+
+void TIAeverButton::moveEvent(QMoveEvent*) {
+    if (geometry() != placed_) UpdateGeometry();
+}
+
+QPolygonF TIAeverButton::Outline(ButtonKind kind, double width, double height) {
+    return kilovue::ButtonOutline(static_cast<int>(kind), width, height);
+}
+
+QPainterPath TIAeverButton::Shape() const {
+    QPainterPath path;
+    path.addPolygon(ShapeTransform().map(Outline(kind_, buttonWidth_, buttonHeight_)));
+    path.closeSubpath();
+    return path;
+}
+
+bool TIAeverButton::HitTest(const QPointF& point) const { return Shape().contains(point); }
+
+// ---- Input ------------------------------------------------------------
+
+void TIAeverButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !HitTest(event->position())) {
+        event->ignore();
+        return;
+    }
+    // Qt moved the focus here before delivering the press. If that move
+    // ran a check that sent the focus elsewhere or disabled the button,
+    // the press is spent.
+    if (!isEnabled()) return;
+    if ((focusPolicy() & Qt::ClickFocus) && window()->focusWidget() != this) return;
+    pressed_ = true;
+    pointerInside_ = true;
+    update();
+}
+
+void TIAeverButton::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressed_) {
+        event->ignore();
+        return;
+    }
+    const bool inside = HitTest(event->position());
+    if (inside != pointerInside_) {
+        pointerInside_ = inside;
+        update();
+    }
+}
+
+void TIAeverButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !pressed_) {
+        event->ignore();
+        return;
+    }
+    pressed_ = false;
+    pointerInside_ = false;
+    update();
+    if (isEnabled() && HitTest(event->position())) Q_EMIT Click();
+}
+
+void TIAeverButton::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!event->isAutoRepeat()) Q_EMIT Click();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void TIAeverButton::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TIAeverButton::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    pressed_ = false;
+    update();
+}
+
+void TIAeverButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) pressed_ = false;
+    QWidget::changeEvent(event);
+}
+
+void TIAeverButton::SetHovered(bool over) {
+    if (over == hovered_) return;
+    hovered_ = over;
+    if (over)
+        Q_EMIT MouseEnter();
+    else
+        Q_EMIT MouseExit();
+}
+
+// ---- Painting ---------------------------------------------------------
+
+kilovue::ButtonLook TIAeverButton::Look() const {
+    kilovue::ButtonLook look;
+    look.outline = Outline(kind_, buttonWidth_, buttonHeight_);
+    look.width = buttonWidth_;
+    look.height = buttonHeight_;
+    look.color = color_;
+    look.color1 = color1_;
+    look.gradientAngle = gradientAngle_;
+    look.depth = depth_;
+    look.border = rim_ == dk3dBorder;
+    look.captionPressed = captionKind_ == ckPressed;
+    look.transparent = transparent_;
+    look.enabled = isEnabled();
+    look.down = pressed_ && pointerInside_;
+    look.focused = hasFocus();
+    look.caption = caption_;
+    look.font = font();
+    look.text = palette().color(QPalette::Active, QPalette::ButtonText);
+    look.disabledText = palette().color(QPalette::Disabled, QPalette::ButtonText);
+    return look;
+}
+
+namespace {
+
+// Everything the unturned picture depends on, apart from the placement.
+bool SameLook(const kilovue::ButtonLook& a, const kilovue::ButtonLook& b) {
+    return a.outline == b.outline && a.width == b.width && a.height == b.height &&
+           a.color == b.color && a.color1 == b.color1 && a.gradientAngle == b.gradientAngle &&
+           a.depth == b.depth && a.border == b.border && a.captionPressed == b.captionPressed &&
+           a.transparent == b.transparent && a.enabled == b.enabled && a.down == b.down &&
+           a.focused == b.focused && a.caption == b.caption && a.font == b.font &&
+           a.text == b.text && a.disabledText == b.disabledText;
+}
+
+// The unturned picture keeps a transparent pixel round the box, so that
+// resampling at the edges blends into nothing.
+constexpr int kPad = 1;
+
+}  // namespace
+
+bool TIAeverButton::PicturesStale(const kilovue::ButtonLook& look, qreal ratio) const {
+    return face_.isNull() || cacheRatio_ != ratio || !SameLook(cacheLook_, look);
+}
+
+void TIAeverButton::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    kilovue::ButtonLook look = Look();
+    if (angle_ == 0 || gradientFixed_) {
+        // Unturned, or a gradient that keeps its screen direction: drawn
+        // straight onto the widget.
+        look.shape = ShapeTransform();
+        const QPointF c = LocalCentre();
+        look.gradientFrame.translate(c.x(), c.y());
+        if (!gradientFixed_) look.gradientFrame.rotate(-angle_ / 10.0);
+        look.gradientFrame.translate(-buttonWidth_ / 2.0, -buttonHeight_ / 2.0);
+        kilovue::PaintButton(painter, look);
+        return;
+    }
+    if (!rotated_) {
+        PaintTurned(painter, look);
+        return;
+    }
+    // Turning: an angle drawn before over the same background is copied
+    // from the device pixels it came out as. That needs the whole widget
+    // repainted onto an image at a whole-pixel place and scale.
+    const qreal ratio = devicePixelRatioF();
+    // The kept pictures show the look and resolution they were drawn with.
+    if (PicturesStale(look, ratio)) turns_.Clear();
+    QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const std::optional<QPoint> origin = kilovue::WholePixelOrigin(painter, ratio);
+    if (!target || target->devType() != QInternal::Image || !origin || ratio != std::round(ratio) ||
+        !event->region().contains(rect())) {
+        PaintTurned(painter, look);
+        return;
+    }
+    const auto& image = *static_cast<QImage*>(target);
+    const int scale = static_cast<int>(ratio);
+    const QRect box(*origin, size() * scale);
+    const QPointF centre = LocalCentre();
+    // The square every box of the turning lies in: the shape's diagonal
+    // round its centre, and a pixel to spare for the rounding of the box.
+    const QPoint middle = painter.deviceTransform().map(centre).toPoint();
+    const int reach =
+        static_cast<int>(std::ceil(std::hypot(buttonWidth_, buttonHeight_) / 2 + 2)) * scale;
+    const QRect sweep(middle - QPoint(reach, reach), QSize(2 * reach, 2 * reach));
+    if (image.depth() != 32 || !image.rect().contains(sweep)) {
+        PaintTurned(painter, look);  // a picture of part of the window
+        return;
+    }
+    if (turns_.SameBackground(image, box, sweep)) {
+        if (const QImage* kept = turns_.Picture(angle_, centre)) {
+            if (kilovue::CopyToDevice(painter, *kept, box.topLeft())) return;
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QPointF(0, 0), *kept);
+            return;
+        }
+    }
+    PaintTurned(painter, look);
+    painter.end();
+    turns_.KeepPicture(angle_, centre, image, box);
+}
+
+void TIAeverButton::PaintTurned(QPainter& painter, kilovue::ButtonLook look) {
+    // The face and the marks are pictures drawn once per look and
+    // resolution, then drawn turned; the rim between them is lit from a
+    // fixed light and drawn on the turned shape.
+    const qreal ratio = devicePixelRatioF();
+    if (PicturesStale(look, ratio)) {
+        const QSize pixels(static_cast<int>(std::ceil((buttonWidth_ + 2 * kPad) * ratio)),
+                           static_cast<int>(std::ceil((buttonHeight_ + 2 * kPad) * ratio)));
+        kilovue::ButtonLook unturned = look;
+        unturned.shape = QTransform::fromTranslate(kPad, kPad);
+        unturned.gradientFrame = unturned.shape;
+        for (auto [image, part] :
+             {std::pair{&face_, kilovue::kButtonFace}, std::pair{&marks_, kilovue::kButtonMarks}}) {
+            *image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            image->setDevicePixelRatio(ratio);
+            image->fill(Qt::transparent);
+            QPainter picture(image);
+            kilovue::PaintButton(picture, unturned, part);
+        }
+        cacheLook_ = look;
+        cacheRatio_ = ratio;
+    }
+    const QTransform shape = ShapeTransform();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(shape);
+    painter.drawImage(QPointF(-kPad, -kPad), face_);
+    painter.resetTransform();
+    look.shape = shape;
+    kilovue::PaintButton(painter, look, kilovue::kButtonRimGrown);
+    painter.setOpacity(1);
+    painter.setTransform(shape);
+    painter.drawImage(QPointF(-kPad, -kPad), marks_);
+}

@@ -1,0 +1,99 @@
+#include "platform/dialogs/message_box.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+
+#include "platform/dialogs/application_title.h"
+
+namespace kilovue {
+namespace {
+
+struct Seen {
+    QString title;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    int labelWidth = 0;
+    QStringList buttons;
+    bool hasPixmap = true;
+    bool modal = false;
+    QPoint centreOffset;
+};
+
+// Shows the real box, looks at it once it is up, then closes it with key.
+Seen ShowAndClose(const QString& sentence, int key) {
+    Seen seen;
+    bool closedByKey = false;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen.title = box->windowTitle();
+        seen.modal = box->isModal();
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull()) continue;
+            seen.text = label->text();
+            seen.format = label->textFormat();
+            seen.labelWidth = label->width();
+        }
+        seen.hasPixmap = false;
+        for (QLabel* label : box->findChildren<QLabel*>())
+            if (!label->pixmap().isNull()) seen.hasPixmap = true;
+        for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) seen.buttons << b->text();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        seen.centreOffset = box->frameGeometry().center() - screen.center();
+        QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        closedByKey = !box->isVisible();
+        if (!closedByKey) box->reject();  // never leave the test hanging
+    });
+    ShowMessage(sentence);
+    EXPECT_TRUE(closedByKey) << "key " << key << " did not close the box";
+    return seen;
+}
+
+TEST(MessageBox, PlainCaptionedCentredWithOneOkForEnterAndEscape) {
+    SetApplicationTitle(QStringLiteral("Kilovue"));
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        const QString sentence =
+            QStringLiteral("<b>Renseignez</b> le nom de l'enfant pour imprimer");
+        const Seen seen = ShowAndClose(sentence, key);
+        EXPECT_EQ(seen.title, QStringLiteral("Kilovue"));
+        EXPECT_TRUE(seen.modal);
+        EXPECT_EQ(seen.text, sentence);
+        EXPECT_EQ(seen.format, Qt::PlainText);
+        EXPECT_EQ(seen.buttons, QStringList{QStringLiteral("OK")});
+        EXPECT_FALSE(seen.hasPixmap);
+        EXPECT_LE(std::abs(seen.centreOffset.x()), 2);
+        EXPECT_LE(std::abs(seen.centreOffset.y()), 2);
+    }
+}
+
+TEST(MessageBox, LongSentenceWrapsAtHalfTheScreen) {
+    const QString sentence =
+        QStringLiteral("Compl\u00e9ter les infos m\u00e9decins avant ").repeated(20);
+    const Seen seen = ShowAndClose(sentence, Qt::Key_Escape);
+    const int half = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
+    EXPECT_LE(seen.labelWidth, half);
+    EXPECT_GT(seen.labelWidth, half / 2);
+}
+
+TEST(MessageBox, HookRecordsInsteadOfShowing) {
+    QStringList recorded;
+    {
+        const ScopedHook hook(MessageHook(),
+                              [&](const QString& sentence) { recorded << sentence; });
+        ShowMessage(QStringLiteral("Le fichier courrier.txt est introuvable"));
+    }
+    EXPECT_EQ(recorded, QStringList{QStringLiteral("Le fichier courrier.txt est introuvable")});
+}
+
+}  // namespace
+}  // namespace kilovue

@@ -1,0 +1,466 @@
+#include "platform/shaped_button/shaped_button.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QImage>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/widgets/captioned_edit.h"
+
+namespace {
+
+// Runs the event loop until it has blocked at least once, as the
+// application does when it becomes idle.
+void Idle(int milliseconds = 30) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct Point {
+    double x, y;
+    bool inside;
+};
+
+struct OutlineCase {
+    const char* name;
+    TIAeverButton::ButtonKind kind;
+    int width, height;
+    std::vector<Point> points;
+};
+
+// Points of each outline in its unturned box, from the shapes' description.
+TEST(IAeverButtonOutline, PointsInsideAndOutside) {
+    const OutlineCase cases[] = {
+        {"arrow_99x73",
+         TIAeverButton::bkArrow,
+         99,
+         73,
+         {{10, 36, true},     // shaft
+          {10, 20, false},    // above the shaft
+          {10, 52, false},    // below it
+          {52, 3, true},      // the head is full height at its base
+          {97, 36, true},     // near the tip
+          {95, 10, false}}},  // beside the tip
+        {"cross_81x81",
+         TIAeverButton::bkCross,
+         81,
+         81,
+         {{40, 40, true},
+          {40, 1, true},     // the flat tip of the top arm
+          {28, 3, false},    // the blunted end of the top arm
+          {5, 5, false},     // corner
+          {20, 20, false},   // beyond the diagonal across an inner corner
+          {24, 24, true}}},  // on the arms' side of it
+        {"cross1_75x65",
+         TIAeverButton::bkCross1,
+         75,
+         65,
+         {{2, 2, true},  // corner square
+          {73, 63, true},
+          {37.5, 5, false},  // the top notch
+          {37.5, 17, true},  // below its flat bottom
+          {4, 32.5, false},  // the left notch
+          {37.5, 32.5, true}}},
+        {"cutrect_73x65",
+         TIAeverButton::bkCutRect,
+         73,
+         65,
+         {{2, 2, false},  // top-left cut
+          {71, 2, true},
+          {71, 63, false},  // bottom-right cut
+          {2, 63, true},
+          {20, 2, true}}},
+    };
+    for (const OutlineCase& c : cases) {
+        const QPolygonF outline = TIAeverButton::Outline(c.kind, c.width, c.height);
+        EXPECT_EQ(outline.boundingRect(), QRectF(0, 0, c.width, c.height)) << c.name;
+        for (const Point& p : c.points)
+            EXPECT_EQ(outline.containsPoint({p.x, p.y}, Qt::OddEvenFill), p.inside)
+                << c.name << " at " << p.x << "," << p.y;
+    }
+}
+
+TEST(IAeverButtonAngle, WrapsWithinMinus1799To1800) {
+    const std::pair<int, int> cases[] = {
+        {0, 0},        {1800, 1800}, {1801, -1799},  {-1799, -1799},
+        {-1800, 1800}, {3600, 0},    {5400, 1800},   {-5400, 1800},
+        {3640, 40},    {-3640, -40}, {INT_MAX, 847}, {INT_MIN, -848},  // no overflow on the way
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(TIAeverButton::WrapAngle(in), out) << in;
+    TIAeverButton button;
+    button.SetButtonAngle(1801);
+    EXPECT_EQ(button.ButtonAngle(), -1799);
+}
+
+class IAeverButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<QWidget>();
+        window->setGeometry(100, 100, 300, 300);
+        button = new TIAeverButton(window.get());
+        button->SetCaption(QStringLiteral("Quitter"));
+        button->SetButtonKind(TIAeverButton::bkCross1);
+        button->SetButtonSize(75, 65);
+        button->setGeometry(20, 104, 75, 65);
+        other = new QLineEdit(window.get());
+        other->setGeometry(200, 10, 80, 20);
+    }
+    void TearDown() override { window.reset(); }
+
+    void Show() {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    // A click as the window system delivers it: the application picks the
+    // widget under the point, so masks count.
+    void ClickAt(QPoint inWindow) {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, inWindow);
+    }
+    QPoint InWindow(QPointF inButton) const {
+        return button->mapTo(window.get(), inButton.toPoint());
+    }
+
+    std::unique_ptr<QWidget> window;
+    TIAeverButton* button = nullptr;
+    QLineEdit* other = nullptr;
+};
+
+TEST_F(IAeverButtonTest, ClicksOnlyInsideTheShape) {
+    Show();
+    other->setFocus();
+    QSignalSpy clicks(button, &TIAeverButton::Click);
+    ClickAt(InWindow({37.5, 5}));  // in the top notch: the window gets it
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_FALSE(button->hasFocus());
+    ClickAt(InWindow({37.5, 32.5}));
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_TRUE(button->hasFocus()) << "a press moves the focus onto the button";
+
+    button->setEnabled(false);
+    ClickAt(InWindow({37.5, 32.5}));
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(IAeverButtonTest, PressAndReleaseMustBothBeInside) {
+    Show();
+    QSignalSpy clicks(button, &TIAeverButton::Click);
+    const QPoint centre = InWindow({37.5, 32.5});
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, centre);
+    QTest::mouseMove(window->windowHandle(), InWindow({37.5, 5}));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, InWindow({37.5, 5}));
+    EXPECT_EQ(clicks.count(), 0);
+    // Another button than the left one does nothing.
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, centre);
+    EXPECT_EQ(clicks.count(), 0);
+}
+
+TEST_F(IAeverButtonTest, SpaceAndEnterClickWhenFocused) {
+    Show();
+    QSignalSpy clicks(button, &TIAeverButton::Click);
+    button->setFocus();
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(button, key);
+    EXPECT_EQ(clicks.count(), 3);
+    QTest::keyClick(button, Qt::Key_A);
+    EXPECT_EQ(clicks.count(), 3);
+}
+
+// The focus move of a press may run a check that disables the button or
+// sends the focus elsewhere: then the press is not a click.
+TEST_F(IAeverButtonTest, PressSpentWhenItsFocusMoveIsUndone) {
+    for (const bool disable : {true, false}) {
+        SCOPED_TRACE(disable ? "check disables the button" : "check moves the focus back");
+        auto* field = new TProLabelEdit(window.get());
+        field->setGeometry(10, 250, 200, 21);
+        Show();
+        field->SetFocus();
+        ASSERT_TRUE(field->Edit()->hasFocus());
+        QObject::connect(field, &TProLabelEdit::Exit, field, [&, disable] {
+            if (disable)
+                button->setEnabled(false);
+            else
+                field->SetFocus();
+        });
+        QSignalSpy clicks(button, &TIAeverButton::Click);
+        ClickAt(InWindow({37.5, 32.5}));
+        EXPECT_EQ(clicks.count(), 0);
+        // Once the check passes, the next click counts.
+        delete field;
+        button->setEnabled(true);
+        ClickAt(InWindow({37.5, 32.5}));
+        EXPECT_EQ(clicks.count(), 1);
+    }
+}
+
+TEST_F(IAeverButtonTest, TurningKeepsTheCentreAndTakesTheBoundingBox) {
+    const QRect upright(20, 104, 75, 65);
+    ASSERT_EQ(button->geometry(), upright);
+    button->SetButtonAngle(900);  // a quarter turn: 65 wide, 75 high, same centre
+    EXPECT_EQ(button->geometry(), QRect(25, 99, 65, 75));
+    // At 45 degrees the corner squares reach (75 + 65) / sqrt(2) = 98.99 across.
+    button->SetButtonAngle(450);
+    EXPECT_EQ(button->geometry(), QRect(8, 87, 99, 99));
+    // Counter-clockwise: the top-right corner square turns to the top, its
+    // tip 3.5 pixels right of the centre (clockwise would put it left).
+    EXPECT_TRUE(button->HitTest({54, 3}));
+    EXPECT_FALSE(button->HitTest({45, 3}));
+    // The mask follows the shape.
+    EXPECT_TRUE(button->mask().contains(QPoint(54, 3)));
+    EXPECT_FALSE(button->mask().contains(QPoint(45, 3)));
+    EXPECT_FALSE(button->mask().contains(QPoint(2, 2)));
+    // No drift after many steps.
+    for (int step = 0; step < 300; ++step) button->SetButtonAngle(button->ButtonAngle() + 40);
+    button->SetButtonAngle(0);
+    EXPECT_EQ(button->geometry(), upright);
+    // A move while turned carries the centre along.
+    button->SetButtonAngle(300);
+    button->SetLeft(button->Left() + 10);
+    button->SetButtonAngle(0);
+    EXPECT_EQ(button->geometry(), upright.translated(10, 0));
+}
+
+TEST_F(IAeverButtonTest, TurningWithTheTopLeftFixed) {
+    button->SetRotationCenterFixed(false);
+    button->SetButtonAngle(900);
+    EXPECT_EQ(button->geometry(), QRect(20, 104, 65, 75));
+}
+
+TEST_F(IAeverButtonTest, RotatedTurnsUntilSwitchedOff) {
+    button->SetRotated(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button->ButtonAngle() >= 120; }, 5000));
+    button->SetRotated(false);
+    const int stopped = button->ButtonAngle();
+    EXPECT_EQ(stopped % 40, 0) << "steps of RotatedAngle";
+    QTest::qWait(200);
+    EXPECT_EQ(button->ButtonAngle(), stopped) << "stops where it is";
+}
+
+// Enter and exit come from the idle check, also when the button moves away
+// from a pointer that stays still.
+TEST_F(IAeverButtonTest, HoverFoundWhenIdle) {
+    Show();
+    QSignalSpy enters(button, &TIAeverButton::MouseEnter);
+    QSignalSpy exits(button, &TIAeverButton::MouseExit);
+    QCursor::setPos(window->mapToGlobal(InWindow({37.5, 5})));  // the notch
+    Idle();
+    EXPECT_EQ(enters.count(), 0);
+    QCursor::setPos(window->mapToGlobal(InWindow({37.5, 32.5})));
+    Idle();
+    EXPECT_EQ(enters.count(), 1);
+    EXPECT_TRUE(button->Hovered());
+    Idle();
+    EXPECT_EQ(enters.count(), 1) << "no repeat while nothing changes";
+
+    button->SetLeft(button->Left() + 100);  // the pointer stays
+    Idle();
+    EXPECT_EQ(exits.count(), 1);
+    button->SetLeft(button->Left() - 100);
+    Idle();
+    EXPECT_EQ(enters.count(), 2);
+
+    // Turning a notch under the pointer is leaving too.
+    QCursor::setPos(window->mapToGlobal(InWindow({57.5, 15.5})));  // the top-right arm
+    Idle();
+    ASSERT_TRUE(button->Hovered());
+    button->SetButtonAngle(450);
+    ASSERT_FALSE(button->HitTest(button->mapFromGlobal(QCursor::pos())));
+    Idle();
+    EXPECT_EQ(exits.count(), 2);
+    EXPECT_FALSE(button->Hovered());
+}
+
+// A half turn keeps the widget's box: only the shape says the pointer left.
+TEST_F(IAeverButtonTest, HoverLeftWhenTheShapeTurnsInItsBox) {
+    button->SetButtonKind(TIAeverButton::bkArrow);
+    Show();
+    QSignalSpy exits(button, &TIAeverButton::MouseExit);
+    QCursor::setPos(window->mapToGlobal(InWindow({5, 24})));  // the shaft's left end
+    Idle();
+    ASSERT_TRUE(button->Hovered());
+    const QRect box = button->geometry();
+    button->SetButtonAngle(1800);
+    ASSERT_EQ(button->geometry(), box);
+    ASSERT_FALSE(button->HitTest({5, 24}));  // beside the head's tip now
+    Idle();
+    EXPECT_EQ(exits.count(), 1);
+    EXPECT_FALSE(button->Hovered());
+}
+
+TEST_F(IAeverButtonTest, HoverHandlerThatMovesTheButtonAway) {
+    // As "Impression...": entering moves the button 20 pixels right, leaving
+    // moves it back; with the pointer on its leftmost pixels it goes back
+    // and forth while the pointer stays.
+    button->SetButtonKind(TIAeverButton::bkCutRect);
+    QObject::connect(button, &TIAeverButton::MouseEnter, button, [&] { button->SetLeft(40); });
+    QObject::connect(button, &TIAeverButton::MouseExit, button, [&] { button->SetLeft(20); });
+    Show();
+    QSignalSpy enters(button, &TIAeverButton::MouseEnter);
+    QCursor::setPos(window->mapToGlobal(QPoint(25, 150)));
+    Idle(100);
+    EXPECT_GE(enters.count(), 2);
+}
+
+TEST_F(IAeverButtonTest, AccessibleAsAPushButton) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Button);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Quitter"));
+    QSignalSpy clicks(button, &TIAeverButton::Click);
+    ASSERT_NE(a->actionInterface(), nullptr);
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+// A turned button is drawn from pictures of its unturned face and caption,
+// kept from one step to the next, and while it turns each angle's finished
+// picture is kept and copied on the next turn. After any change of its look
+// or of what lies behind it, at any angle, it must show exactly what a
+// button made afresh with that look shows. The turning button is read back
+// from the window's own pixels (grabbing repaints through another device).
+TEST_F(IAeverButtonTest, TurnedButtonFollowsEveryChangeOfLook) {
+    window->setAutoFillBackground(true);
+    const auto setBackground = [](QWidget* w, QColor colour) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, colour);
+        w->setPalette(p);
+    };
+    setBackground(window.get(), QColor(0, 128, 0));
+    button->SetButtonAngle(900);
+    Show();
+    other->setFocus();
+    const auto shot = [&](TIAeverButton* b) {
+        return window->grab(b->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto onScreen = [&](TIAeverButton* b) {
+        QCoreApplication::processEvents();
+        const QImage whole = window->grab().toImage();
+        const double scale = whole.devicePixelRatio();
+        const QRect g = b->geometry();
+        return whole.copy(QRectF(QPointF(g.topLeft()) * scale, QSizeF(g.size()) * scale).toRect())
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    // A full turn by hand, each angle drawn on the window.
+    const auto turnOnce = [&] {
+        for (int step = 0; step < 90; ++step) {
+            button->SetButtonAngle(button->ButtonAngle() + 40);
+            QCoreApplication::processEvents();
+        }
+    };
+    using Change = std::function<void(TIAeverButton*)>;
+    const std::pair<const char*, Change> changes[] = {
+        {"colour", [](TIAeverButton* b) { b->SetButtonColor(QColor(228, 193, 232)); }},
+        {"second colour", [](TIAeverButton* b) { b->SetButtonColor1(QColor(20, 40, 160)); }},
+        {"background",
+         [&](TIAeverButton* b) { setBackground(b->parentWidget(), QColor(250, 240, 120)); }},
+        {"caption", [](TIAeverButton* b) { b->SetCaption(QStringLiteral("Imprimer")); }},
+        {"font",
+         [](TIAeverButton* b) {
+             QFont font = QApplication::font();
+             font.setBold(true);
+             font.setPointSize(font.pointSize() + 3);
+             b->setFont(font);
+         }},
+        {"focus", [](TIAeverButton* b) { b->setFocus(); }},
+        {"disabled", [](TIAeverButton* b) { b->setEnabled(false); }},
+    };
+    // Same fractional centre as the button, so the same resampling.
+    const auto twinAt = [&](int angle, const std::vector<Change>& applied) {
+        auto* twin = new TIAeverButton(window.get());
+        twin->SetCaption(QStringLiteral("Quitter"));
+        twin->SetButtonKind(TIAeverButton::bkCross1);
+        twin->SetButtonSize(75, 65);
+        twin->setGeometry(160, 180, 75, 65);
+        twin->SetButtonAngle(angle);
+        twin->show();
+        for (const Change& c : applied) c(twin);
+        return std::unique_ptr<TIAeverButton>(twin);
+    };
+    // Angles the turning from 900 passes through.
+    const int angles[] = {60, 900, 1460, 1780, -1780, -460};
+    const double dpr = window->devicePixelRatioF();
+
+    std::vector<Change> applied;  // each change can be made again
+    const auto reapply = [&] {
+        for (const Change& c : applied) c(button);  // the focus back from a twin
+    };
+    QImage before = shot(button);
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        button->SetRotatedTime(INT_MAX);  // turned by hand
+        button->SetRotated(true);
+        turnOnce();  // the angles of the look before the change are kept
+        ASSERT_EQ(button->ButtonAngle(), 900);
+        change(button);
+        applied.push_back(change);
+        const QImage now = shot(button);
+        EXPECT_NE(now, before) << "the change shows";
+        before = now;
+        EXPECT_EQ(now, shot(twinAt(900, applied).get()));
+
+        std::vector<QImage> fresh;
+        for (const int angle : angles) fresh.push_back(onScreen(twinAt(angle, applied).get()));
+        reapply();
+        // The first turn with the new look keeps every angle, the second
+        // copies them.
+        turnOnce();
+        EXPECT_GE(button->TurnBytes(), static_cast<std::size_t>(90 * 75 * 65 * 4 * dpr * dpr));
+        EXPECT_LE(button->TurnBytes(), kilovue::TurnCache::kMaxPictureBytes + (1u << 20));
+        for (std::size_t i = 0; i < std::size(angles); ++i) {
+            SCOPED_TRACE(angles[i]);
+            button->SetButtonAngle(angles[i]);
+            EXPECT_EQ(onScreen(button), fresh[i]);
+        }
+        EXPECT_GE(button->TurnBytes(), static_cast<std::size_t>(90 * 75 * 65 * 4 * dpr * dpr))
+            << "the pictures were kept, not drawn again";
+        button->SetButtonAngle(900);
+        button->SetRotated(false);
+        EXPECT_EQ(button->TurnBytes(), 0u) << "nothing kept once stopped";
+    }
+}
+
+// The face is painted inside the shape only, the area outside stays the
+// parent's; a disabled button is paler. Set KILOVUE_SHOT_DIR to keep the
+// pictures.
+TEST_F(IAeverButtonTest, PaintsTheShape) {
+    window->setAutoFillBackground(true);
+    QPalette p = window->palette();
+    p.setColor(QPalette::Window, QColor(0, 128, 0));
+    window->setPalette(p);
+    button->SetButtonColor(QColor(228, 193, 232));
+    Show();
+    const auto shot = [&] {
+        return window->grab(button->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const double dpr = window->devicePixelRatioF();
+    const auto at = [dpr](const QImage& image, QPointF logical) {
+        return image.pixelColor((logical * dpr).toPoint());
+    };
+    const QImage enabled = shot();
+    EXPECT_EQ(at(enabled, {37.5, 5}), QColor(0, 128, 0)) << "the notch shows the parent";
+    EXPECT_NE(at(enabled, {37.5, 40}), QColor(0, 128, 0));
+    button->setEnabled(false);
+    const QImage disabled = shot();
+    EXPECT_NE(at(disabled, {20, 20}), at(enabled, {20, 20}));
+    if (const QByteArray dir = qgetenv("KILOVUE_SHOT_DIR"); !dir.isEmpty()) {
+        enabled.save(QString::fromLocal8Bit(dir) + QStringLiteral("/button_enabled.png"));
+        disabled.save(QString::fromLocal8Bit(dir) + QStringLiteral("/button_disabled.png"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+#include "platform/widgets/jpeg_image.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRegion>
+#include <cstdio>
+#include <vector>
+// jpeglib.h expects size_t and FILE to be declared before it.
+#include <jpeglib.h>
+
+#include "platform/widgets/device_copy.h"
+#include "platform/widgets/picture_control.h"
+#include "resources/resources.h"
+
+namespace {
+
+// Encodes width x height pixels of `components` bytes each (1 gray, 3 RGB,
+// 4 CMYK) with libjpeg's compressor, to make fixtures of known content.
+QByteArray Encode(int width, int height, int components, const std::vector<unsigned char>& pixels,
+                  bool progressive = false, int quality = 95) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = components;
+    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<unsigned char*>(pixels.data()) +
+                       std::size_t{cinfo.next_scanline} * width * components;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray out(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
+    std::free(buffer);
+    return out;
+}
+
+// Left half red, right half blue, 32 x 16 (edges on 8-pixel blocks).
+QByteArray TwoColours(bool progressive = false) {
+    std::vector<unsigned char> p;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool left = x < 16;
+            p.insert(p.end(), {static_cast<unsigned char>(left ? 220 : 20), 30,
+                               static_cast<unsigned char>(left ? 40 : 210)});
+        }
+    return Encode(32, 16, 3, p, progressive);
+}
+
+void ExpectNear(QRgb actual, int r, int g, int b) {
+    EXPECT_NEAR(qRed(actual), r, 6);
+    EXPECT_NEAR(qGreen(actual), g, 6);
+    EXPECT_NEAR(qBlue(actual), b, 6);
+    EXPECT_EQ(qAlpha(actual), 255);
+}
+
+TEST(DecodeJpeg, ColourPicturesBaselineAndProgressive) {
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        QString error;
+        const QImage image = kilovue::DecodeJpeg(TwoColours(progressive), &error);
+        ASSERT_FALSE(image.isNull()) << error.toStdString();
+        EXPECT_EQ(image.size(), QSize(32, 16));
+        EXPECT_EQ(image.format(), QImage::Format_RGB32);
+        // Red and blue must not be swapped: the byte order of the output.
+        ExpectNear(image.pixel(4, 4), 220, 30, 40);
+        ExpectNear(image.pixel(27, 11), 20, 30, 210);
+    }
+}
+
+TEST(DecodeJpeg, GrayscaleBecomesGreyRgb) {
+    std::vector<unsigned char> p(24 * 8);
+    for (std::size_t i = 0; i < p.size(); ++i) p[i] = (i % 24) < 8 ? 30 : 200;
+    const QImage image = kilovue::DecodeJpeg(Encode(24, 8, 1, p));
+    ASSERT_FALSE(image.isNull());
+    ExpectNear(image.pixel(2, 3), 30, 30, 30);
+    ExpectNear(image.pixel(20, 3), 200, 200, 200);
+}
+
+TEST(DecodeJpeg, TheEmbeddedBackgroundPicture) {
+    QFile file(kilovue::BackgroundPicturePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    // A baseline file: its first frame header is SOF0 (FF C0), not SOF2.
+    EXPECT_GE(data.indexOf("\xFF\xC0"), 0);
+    EXPECT_LT(data.indexOf("\xFF\xC2"), 0);
+    const QImage image = kilovue::DecodeJpeg(data);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(800, 600));
+    // The plain parts are the window colour, so the labels' opaque
+    // backgrounds do not stand out.
+    ExpectNear(image.pixel(60, 60), 228, 193, 232);
+    ExpectNear(image.pixel(200, 300), 228, 193, 232);
+}
+
+// Sets the frame size in the SOF0 header of a baseline file.
+QByteArray WithFrameSize(QByteArray jpeg, int width, int height) {
+    const qsizetype sof = jpeg.indexOf("\xFF\xC0");
+    if (sof < 0) return {};
+    jpeg[sof + 5] = char(height >> 8);
+    jpeg[sof + 6] = char(height & 0xFF);
+    jpeg[sof + 7] = char(width >> 8);
+    jpeg[sof + 8] = char(width & 0xFF);
+    return jpeg;
+}
+
+TEST(DecodeJpeg, ScalesWhileDecodingButNeverEnlarges) {
+    const struct {
+        const char* name;
+        QSize atLeast, result;
+    } cases[] = {
+        {"quarter", {8, 4}, {8, 4}},                    // 2/8 covers 8 x 4
+        {"three_eighths_for_height", {8, 5}, {12, 6}},  // 2/8 would give 4 rows
+        {"larger_than_the_picture", {64, 64}, {32, 16}},
+        {"no_wish", {}, {32, 16}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = kilovue::DecodeJpeg(TwoColours(), nullptr, c.atLeast);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), c.result);
+        ExpectNear(image.pixel(0, image.height() / 2), 220, 30, 40);
+        ExpectNear(image.pixel(image.width() - 1, image.height() / 2), 20, 30, 210);
+    }
+}
+
+TEST(DecodeJpeg, PictureSizeFromTheHeadersAlone) {
+    const QByteArray good = TwoColours();
+    EXPECT_EQ(kilovue::JpegPictureSize(good), QSize(32, 16));
+    // The headers are enough: the picture data may be missing.
+    EXPECT_EQ(kilovue::JpegPictureSize(good.left(good.indexOf("\xFF\xDA") + 20)), QSize(32, 16));
+    EXPECT_TRUE(kilovue::JpegPictureSize(QByteArray("junk")).isEmpty());
+    EXPECT_TRUE(kilovue::JpegPictureSize(WithFrameSize(good, 60000, 60000)).isEmpty());
+}
+
+TEST(DecodeJpeg, BadDataGivesANullImageAndAReason) {
+    const QByteArray good = TwoColours();
+    std::vector<unsigned char> cmyk(16 * 16 * 4, 100);
+    const struct {
+        const char* name;
+        QByteArray data;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"not_a_jpeg", QByteArray("GIF89a this is something else entirely")},
+        {"only_the_start_marker", good.left(2)},
+        {"cut_in_the_headers", good.left(good.indexOf("\xFF\xDA") - 10)},
+        {"cut_in_the_picture_data", good.left(good.size() - 40)},
+        {"no_end_marker", good.left(good.size() - 2)},
+        {"cmyk_cannot_become_rgb", Encode(16, 16, 4, cmyk)},
+        // 60000 x 60000 would take 14 GB: refused before any allocation.
+        {"frame_too_large", WithFrameSize(good, 60000, 60000)},
+        {"frame_of_zero_width", WithFrameSize(good, 0, 16)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        const QImage image = kilovue::DecodeJpeg(c.data, &error);
+        EXPECT_TRUE(image.isNull());
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST(DecodeJpeg, EveryTruncationIsRefusedWithoutCrashing) {
+    // Walks all prefixes: each must fail cleanly (ASan watches the reads).
+    const QByteArray good = TwoColours();
+    for (qsizetype n = 0; n < good.size(); ++n) {
+        const QImage image = kilovue::DecodeJpeg(good.left(n));
+        ASSERT_TRUE(image.isNull()) << "prefix of " << n << " bytes";
+    }
+    EXPECT_FALSE(kilovue::DecodeJpeg(good).isNull());
+}
+
+TEST(PictureControl, FitsProportionallyFromTheTopLeft) {
+    const struct {
+        QSize picture, box, drawn;
+    } cases[] = {
+        {{800, 600}, {537, 409}, {537, 402}},  // the main window: height truncated
+        {{600, 800}, {537, 409}, {306, 409}},  // width-limited the other way
+        {{100, 50}, {537, 409}, {100, 50}},    // fits: drawn at its own size
+        {{800, 600}, {0, 0}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TImage::FitProportional(c.picture, c.box), c.drawn) << c.picture.width();
+}
+
+TEST(PictureControl, DecodesOnlyWhenFirstDrawn) {
+    QFile file(kilovue::BackgroundPicturePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TImage image;
+    image.resize(537, 409);
+    image.SetJpegData(file.readAll());
+    EXPECT_FALSE(image.Decoded());
+    const QImage shot = image.grab().toImage();
+    ASSERT_TRUE(image.Decoded());
+    EXPECT_EQ(image.DrawnSize(), QSize(537, 402));
+    ExpectNear(shot.pixel(40, 40), 228, 193, 232);
+}
+
+TEST(PictureControl, BadBytesLeaveTheControlEmpty) {
+    TImage image;
+    image.resize(50, 50);
+    image.SetJpegData(QByteArray("not a picture"));
+    image.grab();
+    EXPECT_TRUE(image.Failed());
+    EXPECT_FALSE(image.Decoded());
+}
+
+}  // namespace
+
+// The picture's pixels land inside the system clip and the limit only, one
+// for one; a device they cannot be copied into is left alone.
+TEST(CopyToDevice, WritesInsideTheClipAndTheLimitOnly) {
+    struct Case {
+        const char* name;
+        QImage::Format device;
+        bool copied;
+    };
+    for (const Case& c : {Case{"rgb32", QImage::Format_RGB32, true},
+                          Case{"premultiplied", QImage::Format_ARGB32_Premultiplied, true},
+                          Case{"16-bit", QImage::Format_RGB16, false}}) {
+        SCOPED_TRACE(c.name);
+        QImage target(40, 30, c.device);
+        target.fill(Qt::red);
+        QImage picture(20, 10, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x, y, 200));
+        const QRegion clip = QRegion(0, 0, 40, 8) + QRegion(0, 11, 12, 19);
+        const QRegion limit(0, 0, 15, 30);
+        QPainter painter(&target);
+        painter.paintEngine()->setSystemClip(clip);
+        const QPoint at(5, 4);
+        EXPECT_EQ(kilovue::CopyToDevice(painter, picture, at, limit), c.copied);
+        painter.end();
+        const QRegion written = c.copied ? clip & limit & QRect(at, picture.size()) : QRegion();
+        for (int y = 0; y < target.height(); ++y) {
+            for (int x = 0; x < target.width(); ++x) {
+                const QRgb want = written.contains(QPoint(x, y))
+                                      ? picture.pixel(x - at.x(), y - at.y())
+                                      : qRgb(255, 0, 0);
+                ASSERT_EQ(target.pixel(x, y), want) << x << "," << y;
+            }
+        }
+    }
+}

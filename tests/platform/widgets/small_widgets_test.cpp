@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFontInfo>
+#include <QImage>
+#include <QPrinter>
+#include <memory>
+
+#include "platform/fonts/fonts.h"
+#include "platform/fonts/text_cell.h"
+#include "platform/widgets/captioned_edit.h"
+#include "platform/widgets/colors.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/screen_fit.h"
+#include "platform/widgets/shadow_label.h"
+#include "platform/widgets/sunken_frame.h"
+
+namespace {
+
+TEST(Colors, TwentyFourBitValuesHaveBlueHigh) {
+    EXPECT_EQ(kilovue::FromTColor(16744576), QColor(128, 128, 255));
+    EXPECT_EQ(kilovue::FromTColor(11031039), QColor(255, 81, 168));
+    EXPECT_EQ(kilovue::FromTColor(0x12FF0000), QColor(0, 0, 255)) << "top byte ignored";
+    EXPECT_EQ(kilovue::clBtnFace, QColor(0xF0, 0xF0, 0xF0));
+}
+
+// The designed label heights are the Windows cells of their fonts: 13 for
+// the 11-pixel Tahoma, 16 for the 13-pixel titles; the printer's 8 points
+// scale with its resolution.
+TEST(TextCell, WindowsCellsOfTheSubstituteFonts) {
+    kilovue::RegisterFonts();
+    const struct {
+        const char* name;
+        QFont font;
+        int ascent, descent;
+    } cases[] = {
+        {"tahoma_11_bold", kilovue::Tahoma(11, true), 11, 2},
+        {"window_font_11", kilovue::MsSansSerif(11), 11, 2},
+        {"title_13_bold", kilovue::MsSansSerif(13, true), 13, 3},
+    };
+    for (const auto& c : cases) {
+        const kilovue::TextCell cell = kilovue::CellOf(c.font);
+        EXPECT_EQ(cell.ascent, c.ascent) << c.name;
+        EXPECT_EQ(cell.descent, c.descent) << c.name;
+    }
+    for (const auto& [dpi, height] : {std::pair{600, 81}, std::pair{300, 40}}) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFileName(QStringLiteral("/dev/null"));
+        printer.setResolution(dpi);
+        EXPECT_EQ(kilovue::CellOf(kilovue::PrintingFont(), &printer).Height(), height) << dpi;
+    }
+}
+
+// The rows of widget's picture, in logical pixels, that hold ink darker
+// than mid-grey: {first, last}, or {-1, -1} for none.
+std::pair<int, int> InkRows(QWidget& widget, QRect area) {
+    const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double d = image.devicePixelRatio();
+    int first = -1, last = -1;
+    for (int y = static_cast<int>(area.top() * d); y < static_cast<int>((area.bottom() + 1) * d);
+         ++y)
+        for (int x = static_cast<int>(area.left() * d);
+             x < static_cast<int>((area.right() + 1) * d); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (first < 0) first = static_cast<int>(y / d);
+                last = static_cast<int>(y / d);
+            }
+    return {first, last};
+}
+
+// Text stands where the designed windows draw it: the cell's top at the
+// label's top, so a flat-bottomed capital ends on the row above the
+// baseline, one cell ascent below the top (11 for the 11-pixel Tahoma, 17
+// for the 19-pixel serif), whatever Qt's typographic ascent says. The
+// label's size hint is the cell's height: a label of the designed 13
+// pixels holds its caption whole.
+TEST(Label, BaselineOneCellAscentBelowTheTop) {
+    kilovue::RegisterFonts();
+    const struct {
+        const char* name;
+        QFont font;
+        int baseline, height;
+    } cases[] = {
+        {"tahoma_11_bold", kilovue::Tahoma(11, true), 11, 13},
+        {"window_font_11", kilovue::MsSansSerif(11), 11, 13},
+        {"serif_19", kilovue::TimesNewRoman(19), 17, 21},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget parent;
+        parent.resize(200, 60);
+        parent.setAutoFillBackground(true);
+        parent.setPalette(QPalette(Qt::white));
+        auto* label = new TLabel(&parent);
+        label->setFont(c.font);
+        label->setText(QStringLiteral("HEH"));
+        label->setGeometry(10, 20, 100, c.height);
+        label->setAutoFillBackground(true);
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::Window, Qt::white);
+        colours.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(colours);
+        EXPECT_EQ(label->Baseline(), c.baseline);
+        EXPECT_EQ(label->sizeHint().height(), c.height);
+        const auto [first, last] = InkRows(parent, {0, 0, 200, 60});
+        EXPECT_EQ(last, 20 + c.baseline - 1) << "the capitals stand on the baseline";
+        EXPECT_GE(first, 20) << "nothing above the label's top";
+    }
+}
+
+// The titles centre their cell in the box (16 pixels for a 16-pixel cell:
+// baseline 13), the captions of the edit boxes in their 21-pixel area
+// (a 13-pixel cell 4 pixels down: baseline 15).
+TEST(Label, TitlesAndEditCaptionsCentreTheirCell) {
+    kilovue::RegisterFonts();
+    QWidget parent;
+    parent.resize(300, 60);
+    parent.setAutoFillBackground(true);
+    parent.setPalette(QPalette(Qt::white));
+    auto* title = new TProLabel(&parent);
+    title->setFont(kilovue::MsSansSerif(13, true));
+    title->SetCaption(QStringLiteral("HEH"));
+    title->setGeometry(0, 0, 105, 16);
+    QPalette colours = title->palette();
+    colours.setColor(QPalette::WindowText, Qt::black);
+    title->setPalette(colours);
+    EXPECT_EQ(title->Baseline(), 13);
+    EXPECT_EQ(InkRows(parent, {0, 0, 105, 16}).second, 12);
+
+    auto* field = new TProLabelEdit(&parent);
+    field->setFont(kilovue::MsSansSerif(11));
+    field->SetCaption(QStringLiteral("HEH"));
+    field->SetLabelColor(Qt::white);
+    field->setGeometry(0, 30, 250, 21);
+    EXPECT_EQ(InkRows(parent, {0, 30, 100, 21}).second, 30 + 15 - 1);
+}
+
+// The designed place where the window fits; otherwise the least move that
+// brings it inside the available area (at 144 dpi on a 1280 x 1024 screen
+// the screen is 853 x 682 logical pixels, and 513 + 537 runs 197 past it).
+TEST(ScreenFit, DesignedPlaceOrTheLeastMoveInside) {
+    const struct {
+        const char* name;
+        QPoint designed;
+        QSize outer;
+        QRect area;
+        QPoint expected;
+    } cases[] = {
+        {"fits_1280x1024", {513, 245}, {537, 409}, {0, 0, 1280, 1024}, {513, 245}},
+        {"fits_exactly", {743, 615}, {537, 409}, {0, 0, 1280, 1024}, {743, 615}},
+        {"scaled_1_5_runs_off_right", {513, 245}, {537, 409}, {0, 0, 853, 682}, {316, 245}},
+        {"runs_off_both", {513, 245}, {537, 409}, {0, 0, 800, 600}, {263, 191}},
+        {"panel_on_top_and_left", {10, 5}, {537, 409}, {40, 30, 1240, 994}, {40, 30}},
+        {"larger_than_area", {439, 255}, {618, 304}, {0, 0, 400, 300}, {0, 0}},
+        {"second_screen_offset", {439, 255}, {618, 304}, {1280, 0, 1024, 768}, {1280, 255}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kilovue::FitOnScreen(c.designed, c.outer, c.area), c.expected) << c.name;
+}
+
+TEST(ProBorder, SunkenFrameOnlyAndNoMouse) {
+    QWidget parent;
+    parent.setAutoFillBackground(true);
+    QPalette p = parent.palette();
+    p.setColor(QPalette::Window, QColor(0, 128, 0));
+    parent.setPalette(p);
+    parent.resize(60, 40);
+    auto* border = new TProBorder(&parent);
+    border->setGeometry(5, 5, 50, 30);
+    const QImage image = parent.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double d = parent.devicePixelRatioF();
+    const auto at = [&](int x, int y) {
+        return image.pixelColor(static_cast<int>((x + 0.5) * d), static_cast<int>((y + 0.5) * d));
+    };
+    EXPECT_EQ(at(5, 20), kilovue::clBtnShadow) << "left";
+    EXPECT_EQ(at(30, 5), kilovue::clBtnShadow) << "top";
+    EXPECT_EQ(at(54, 20), kilovue::clBtnHighlight) << "right";
+    EXPECT_EQ(at(30, 34), kilovue::clBtnHighlight) << "bottom";
+    EXPECT_EQ(at(30, 20), QColor(0, 128, 0)) << "the inside is not painted";
+    EXPECT_EQ(parent.childAt(30, 20), nullptr) << "transparent for the mouse";
+}
+
+TEST(ProLabel, PlainCaption) {
+    TProLabel label;
+    label.SetCaption(QStringLiteral("<b>Enfant :</b>"));
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+    EXPECT_EQ(label.Caption(), QStringLiteral("<b>Enfant :</b>"));
+    EXPECT_EQ(label.accessibleName(), label.Caption());
+}
+
+// The mapping uses fonts-wine's Tahoma when installed, and Liberation
+// Serif for the serif face; sizes are em sizes in pixels.
+TEST(Fonts, MappedFamiliesAndSizes) {
+    kilovue::RegisterFonts();
+    kilovue::RegisterFonts();  // a second call is harmless
+    const bool tahoma = QFile::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+    const QString sans = tahoma ? QStringLiteral("Tahoma") : QStringLiteral("Liberation Sans");
+    EXPECT_EQ(QFontInfo(kilovue::MsSansSerif(11)).family(), sans);
+    EXPECT_EQ(QFontInfo(kilovue::Tahoma(11, true)).family(), sans);
+    EXPECT_TRUE(QFontInfo(kilovue::Tahoma(11, true)).bold());
+    EXPECT_EQ(QFontInfo(kilovue::TimesNewRoman(19)).family(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(kilovue::MsSansSerif(11).pixelSize(), 11);
+    const QFont printing = kilovue::PrintingFont();
+    EXPECT_EQ(printing.pointSize(), 8);
+    EXPECT_EQ(QFontInfo(printing).family(), sans);
+    EXPECT_FALSE(QFontInfo(printing).fixedPitch());
+}
+
+}  // namespace
