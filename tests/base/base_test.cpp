@@ -1,5 +1,6 @@
-// The helpers every layer shares: the CR LF line rule, the UTF-16 stepper
-// and the scoped test hook.
+// The helpers every layer shares: the CR LF line rule, the UTF-16 stepper,
+// the scoped test hook and the file-descriptor owner.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "base/line_breaks.h"
 #include "base/test_hook.h"
+#include "base/unique_fd.h"
 #include "base/utf16.h"
 
 namespace kilovue {
@@ -74,6 +76,41 @@ TEST(TestHook, ScopesNestAndPutBackWhatWasThere) {
         EXPECT_EQ(hook(1), 2);
     }
     EXPECT_FALSE(hook);
+}
+
+TEST(UniqueFd, ClosesOnceWhoeverEndsUpHoldingIt) {
+    const auto open = [] { return ::open("/dev/null", O_RDONLY | O_CLOEXEC); };
+    const auto isOpen = [](int fd) { return ::fcntl(fd, F_GETFD) != -1; };
+    int fd = -1;
+    {
+        UniqueFd first(open());
+        fd = first.get();
+        UniqueFd second(std::move(first));
+        EXPECT_FALSE(first.valid());
+        EXPECT_TRUE(isOpen(fd));
+        UniqueFd third;
+        third = std::move(second);
+        EXPECT_EQ(third.get(), fd);
+    }
+    EXPECT_FALSE(isOpen(fd));
+
+    UniqueFd owner(open());
+    const int released = owner.release();
+    EXPECT_FALSE(owner.valid());
+    EXPECT_TRUE(isOpen(released));
+    ::close(released);
+
+    UniqueFd closed(open());
+    const int number = closed.get();
+    EXPECT_EQ(closed.Close(), 0);
+    EXPECT_FALSE(closed.valid());
+    EXPECT_FALSE(isOpen(number));
+    EXPECT_EQ(UniqueFd().Close(), 0);  // nothing held, nothing to report
+
+    // A descriptor closed behind the owner's back is reported, not hidden.
+    UniqueFd stale(open());
+    ::close(stale.get());
+    EXPECT_EQ(stale.Close(), EBADF);
 }
 
 }  // namespace
