@@ -188,7 +188,7 @@ TEST(HeaderFile, SaveKeepsTheOldFilesAclAndAttributes) {
         for (int i = 0; i < bytes; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xff);
     };
     put(2, 4);
-    for (const auto [tag, rights, id] :
+    for (const auto& [tag, rights, id] :
          {std::tuple{0x01u, 6u, ~0u}, std::tuple{0x02u, 6u, 65534u}, std::tuple{0x04u, 4u, ~0u},
           std::tuple{0x10u, 6u, ~0u}, std::tuple{0x20u, 4u, ~0u}}) {
         put(tag, 2);
