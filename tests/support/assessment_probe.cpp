@@ -57,7 +57,7 @@ json::Value RunProbeCase(const json::Value& input) {
     try {
         AssessWeightLoss(input.at("base").text, input.at("measured").text, recorder);
     } catch (const Error& e) {
-        error = Str(e.what());
+        error = Str(e.Message());  // whole: what() ends at a NUL the text may hold
     }
     json::Value out{json::Value::Kind::Object};
     out.members["steps"] = recorder.steps;
