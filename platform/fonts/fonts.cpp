@@ -1,7 +1,16 @@
 #include "platform/fonts/fonts.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QFile>
 #include <QFontDatabase>
 #include <QStringList>
+#include <cerrno>
+
+#include "base/unique_fd.h"
 
 namespace kilovue {
 
@@ -43,11 +52,34 @@ QStringList SerifFamilies() {
 
 }  // namespace
 
+bool RegisterFontFile(const QString& path) {
+    // Opened first and checked on the descriptor, so what is read is what
+    // was checked.
+    const UniqueFd fd(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info {};
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > kMaxFontFileSize)
+        return false;
+    QByteArray data(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < data.size()) {
+        const ssize_t n =
+            ::read(fd.get(), data.data() + got, static_cast<size_t>(data.size() - got));
+        if (n > 0) {
+            got += n;
+        } else if (n == 0 || errno != EINTR) {
+            return false;  // shrunk or unreadable while read: no half font
+        }
+    }
+    return QFontDatabase::addApplicationFontFromData(data) >= 0;
+}
+
 void RegisterFonts() {
     static bool done = false;
     if (done) return;
     done = true;
-    QFontDatabase::addApplicationFont(kWineFonts + QStringLiteral("tahoma.ttf"));
+    RegisterFontFile(kWineFonts + QStringLiteral("tahoma.ttf"));
 }
 
 QFont MsSansSerif(int pixelHeight, bool bold) { return Make(SansFamilies(), pixelHeight, bold); }

@@ -13,6 +13,13 @@ namespace kilovue {
 // nothing. A missing file is skipped: the mapping then falls back.
 void RegisterFonts();
 
+// Adds the font file at path to the application's font database. Only a
+// regular file of at most kMaxFontFileSize bytes is read, opened without
+// waiting, so a named pipe or a device in its place can neither hold the
+// start nor feed it without end. False when the file was not added.
+inline constexpr long long kMaxFontFileSize = 64LL << 20;
+bool RegisterFontFile(const QString& path);
+
 QFont MsSansSerif(int pixelHeight, bool bold = false);
 QFont Tahoma(int pixelHeight, bool bold = false);
 QFont TimesNewRoman(int pixelHeight, bool bold = false);
