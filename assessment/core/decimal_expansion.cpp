@@ -1,10 +1,10 @@
 #include "assessment/core/decimal_expansion.h"
 
-#include <array>
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
+
+#include "assessment/core/big_unsigned.h"
 
 // An extended value is significand x 2^exponent with a 64-bit significand.
 // Its 18 digits are the integer part of value x 10^s, s = 18 - n, rounded
@@ -20,22 +20,10 @@
 namespace kilovue {
 namespace {
 
-using U64 = std::uint64_t;
-__extension__ typedef unsigned __int128 U128;  // GCC and Clang's 128-bit integer
-
 constexpr U64 kTen17 = 100'000'000'000'000'000ULL;
 constexpr U64 kTen18 = 1'000'000'000'000'000'000ULL;
 
-template <std::size_t Count>
-constexpr std::array<U64, Count> PowersOf(U64 base) {
-    std::array<U64, Count> powers{};
-    powers[0] = 1;
-    for (std::size_t i = 1; i < Count; ++i) powers[i] = powers[i - 1] * base;
-    return powers;
-}
-constexpr auto kPowersOf5 = PowersOf<28>(5);    // up to 5^27, the last below 2^64
 constexpr auto kPowersOf10 = PowersOf<20>(10);  // up to 10^19
-constexpr int kLargestPowerOf5 = 27;
 
 // The magnitude's bits: value = significand x 2^exponent.
 struct Binary {
@@ -60,9 +48,6 @@ Binary Decompose(Extended value) {
 // floor(x log10 2), exact for |x| <= 16500 (checked against exact integer
 // powers): the binary exponents of the format lie in [-16445, 16383].
 int FloorLog10Pow2(int x) { return static_cast<int>((std::int64_t{x} * 1292913986) >> 32); }
-
-// How what is left below the integer part compares with one half.
-enum class Rest { kZero, kBelowHalf, kHalf, kAboveHalf };
 
 // value x 10^s as its integer part and the rest.
 struct Scaled {
@@ -100,197 +85,6 @@ Scaled ScaleDown128(const Binary& b, int s) {
         divisor <<= -b.exponent;
     }
     return {static_cast<U64>(numerator / divisor), RestOf(numerator % divisor, divisor)};
-}
-
-// An unsigned integer of 64-bit limbs, least significant first. What it
-// holds stays below 2^11600 (182 limbs): a tiny value's significand times
-// 5^s (s at most 4968, for the smallest subnormal), or the largest values'
-// significand times 2^11405 (2^16320 over the 2^4915 of 10^4915); the
-// division shifts by up to 63 bits and adds a top limb.
-class BigUnsigned {
-public:
-    BigUnsigned() : BigUnsigned(0) {}
-    explicit BigUnsigned(U64 value) : size_(value != 0 ? 1 : 0) { limbs_[0] = value; }
-
-    int Size() const { return size_; }
-    U64 Limb(int i) const { return i < size_ ? limbs_[static_cast<std::size_t>(i)] : 0; }
-    U64& operator[](int i) { return limbs_[static_cast<std::size_t>(i)]; }
-
-    void MultiplyBy(U64 factor) {
-        U64 carry = 0;
-        for (int i = 0; i < size_; ++i) {
-            const U128 product = U128{(*this)[i]} * factor + carry;
-            (*this)[i] = static_cast<U64>(product);
-            carry = static_cast<U64>(product >> 64);
-        }
-        if (carry != 0) Push(carry);
-    }
-
-    void MultiplyBy(const BigUnsigned& other) {
-        BigUnsigned product(0);
-        product.Reserve(size_ + other.size_);
-        for (int i = 0; i < size_; ++i) {
-            U64 carry = 0;
-            for (int j = 0; j < other.size_; ++j) {
-                // At most (2^64 - 1)^2 + 2 (2^64 - 1) = 2^128 - 1.
-                const U128 sum = U128{(*this)[i]} * other.limbs_[static_cast<std::size_t>(j)] +
-                                 product[i + j] + carry;
-                product[i + j] = static_cast<U64>(sum);
-                carry = static_cast<U64>(sum >> 64);
-            }
-            product[i + other.size_] = carry;
-        }
-        product.Trim();
-        *this = product;
-    }
-
-    // Multiplies by 5^exponent, 0 <= exponent < kPowerOf5Blocks x 512.
-    void MultiplyByPowerOf5(int exponent);
-
-    void ShiftLeft(int bits) {
-        if (size_ == 0 || bits == 0) return;
-        const int limbs = bits / 64;
-        const int rest = bits % 64;
-        if (rest != 0) {
-            const U64 top = (*this)[size_ - 1] >> (64 - rest);
-            for (int i = size_ - 1; i > 0; --i) {
-                (*this)[i] = ((*this)[i] << rest) | ((*this)[i - 1] >> (64 - rest));
-            }
-            (*this)[0] <<= rest;
-            if (top != 0) Push(top);
-        }
-        if (limbs != 0) {
-            const int size = size_;
-            Reserve(size + limbs);
-            std::memmove(&limbs_[static_cast<std::size_t>(limbs)], &limbs_[0],
-                         static_cast<std::size_t>(size) * sizeof(U64));
-            std::memset(&limbs_[0], 0, static_cast<std::size_t>(limbs) * sizeof(U64));
-        }
-    }
-
-    // The 64 bits from bit `first` up; the number is below 2^(first + 64).
-    U64 BitsFrom(int first) const {
-        const int limb = first / 64;
-        const int offset = first % 64;
-        U64 bits = Limb(limb) >> offset;
-        if (offset != 0) bits |= Limb(limb + 1) << (64 - offset);
-        return bits;
-    }
-
-    // What bits 0 to first - 1 are, as a fraction of 2^first (first >= 1).
-    Rest RestBelow(int first) const {
-        const int half = first - 1;
-        const bool halfBit = (Limb(half / 64) >> (half % 64) & 1) != 0;
-        bool below = (Limb(half / 64) & ((U64{1} << (half % 64)) - 1)) != 0;
-        for (int i = 0; i < half / 64 && !below; ++i) below = Limb(i) != 0;
-        if (halfBit) return below ? Rest::kAboveHalf : Rest::kHalf;
-        return below ? Rest::kBelowHalf : Rest::kZero;
-    }
-
-    // Divides by `divisor` when the quotient is below 2^64, leaving the
-    // remainder times 2^z and the divisor times 2^z, z the normalising shift
-    // (Knuth's algorithm D with a single quotient digit).
-    U64 DivideWithSmallQuotient(BigUnsigned& divisor) {
-        const int shift = std::countl_zero(divisor[divisor.size_ - 1]);
-        divisor.ShiftLeft(shift);
-        ShiftLeft(shift);
-        const int top = divisor.size_;
-        Reserve(top + 1);
-        // The estimate from the two top limbs is never low and at most two high.
-        const U128 head = (U128{(*this)[top]} << 64) | (*this)[top - 1];
-        const U128 estimate = head / divisor[top - 1];
-        U64 quotient = estimate > ~U64{0} ? ~U64{0} : static_cast<U64>(estimate);
-
-        U64 carry = 0;
-        U64 borrow = 0;
-        for (int i = 0; i < top; ++i) {
-            const U128 product = U128{quotient} * divisor[i] + carry;
-            carry = static_cast<U64>(product >> 64);
-            const U64 low = static_cast<U64>(product);
-            const U64 limb = (*this)[i];
-            const U64 difference = limb - low;
-            const U64 nextBorrow = (limb < low) | (difference < borrow);
-            (*this)[i] = difference - borrow;
-            borrow = nextBorrow;
-        }
-        const U64 owed = carry + borrow;  // carry <= 2^64 - 2
-        bool negative = (*this)[top] < owed;
-        (*this)[top] -= owed;
-        while (negative) {
-            --quotient;
-            U64 addCarry = 0;
-            for (int i = 0; i < top; ++i) {
-                const U128 sum = U128{(*this)[i]} + divisor[i] + addCarry;
-                (*this)[i] = static_cast<U64>(sum);
-                addCarry = static_cast<U64>(sum >> 64);
-            }
-            negative = !(addCarry != 0 && (*this)[top] == ~U64{0});
-            (*this)[top] += addCarry;
-        }
-        Trim();
-        return quotient;
-    }
-
-    // This remainder against its divisor, both as left by the division.
-    Rest RestOf(const BigUnsigned& divisor) const {
-        if (size_ == 0) return Rest::kZero;
-        const int top = divisor.size_;
-        if ((Limb(top - 1) >> 63) != 0) return Rest::kAboveHalf;  // twice has one more limb
-        for (int i = top - 1; i >= 0; --i) {
-            const U64 twice = (Limb(i) << 1) | (i > 0 ? Limb(i - 1) >> 63 : 0);
-            if (twice != divisor.Limb(i)) {
-                return twice < divisor.Limb(i) ? Rest::kBelowHalf : Rest::kAboveHalf;
-            }
-        }
-        return Rest::kHalf;
-    }
-
-private:
-    static constexpr int kCapacity = 192;
-
-    void Reserve(int size) {
-        if (size > kCapacity) std::abort();  // beyond the format's range: a fault here
-        while (size_ < size) limbs_[static_cast<std::size_t>(size_++)] = 0;
-    }
-    void Push(U64 limb) {
-        Reserve(size_ + 1);
-        (*this)[size_ - 1] = limb;
-    }
-    void Trim() {
-        while (size_ > 0 && (*this)[size_ - 1] == 0) --size_;
-    }
-
-    std::array<U64, kCapacity> limbs_;
-    int size_;
-};
-
-// 5^(512 j): s lies in [-4915, 4968], from the largest value to the smallest
-// subnormal.
-constexpr int kPowerOf5Block = 512;
-constexpr int kPowerOf5Blocks = 4968 / kPowerOf5Block + 1;
-
-void MultiplyByPowerOf5InSteps(BigUnsigned& number, int exponent) {
-    for (; exponent >= kLargestPowerOf5; exponent -= kLargestPowerOf5) {
-        number.MultiplyBy(kPowersOf5[kLargestPowerOf5]);
-    }
-    if (exponent > 0) number.MultiplyBy(kPowersOf5[static_cast<std::size_t>(exponent)]);
-}
-
-void BigUnsigned::MultiplyByPowerOf5(int exponent) {
-    // 5^(512 j) once for all; the rest of the exponent in 64-bit steps on
-    // the smaller number first.
-    static const std::array<BigUnsigned, kPowerOf5Blocks> blocks = [] {
-        std::array<BigUnsigned, kPowerOf5Blocks> powers{BigUnsigned(1)};
-        for (std::size_t j = 1; j < powers.size(); ++j) {
-            powers[j] = powers[j - 1];
-            MultiplyByPowerOf5InSteps(powers[j], kPowerOf5Block);
-        }
-        return powers;
-    }();
-    const int block = exponent / kPowerOf5Block;
-    if (block >= kPowerOf5Blocks) std::abort();  // beyond the format's range: a fault here
-    MultiplyByPowerOf5InSteps(*this, exponent % kPowerOf5Block);
-    if (block > 0) MultiplyBy(blocks[static_cast<std::size_t>(block)]);
 }
 
 // s >= 28 (values below about 10^-10): significand x 5^s x 2^(exponent + s),

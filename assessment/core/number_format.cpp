@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "assessment/core/decimal_separator.h"
 #include "base/error.h"
@@ -75,17 +76,17 @@ void AppendZeros(std::string& out, int count) {
     if (count > 0) out.append(static_cast<std::size_t>(count), '0');
 }
 
-}  // namespace
+// A number's text taken apart, the digits as views into the text.
+struct ScannedDecimal {
+    bool negative;
+    std::string_view intDigits;   // as written, leading zeros included
+    std::string_view fracDigits;  // after the separator, possibly empty
+    int exponent;                 // -4999 .. 4999
+};
 
-std::string ConversionErrorMessage(std::string_view text) {
-    std::string message = "'";
-    message += text;
-    message += "' n'est pas une valeur en virgule flottante correcte";
-    return message;
-}
-
-Extended ParseDecimal(std::string_view text) {
-    const std::string& separator = ProcessDecimalSeparatorUtf8();
+// Takes apart blanks, sign, digits, separator, fraction, exponent and
+// blanks as ParseDecimal reads them; nothing when the text is not a number.
+std::optional<ScannedDecimal> ScanDecimal(std::string_view text, std::string_view separator) {
     const std::size_t size = text.size();
     std::size_t i = 0;
     while (i < size && text[i] == ' ') ++i;
@@ -110,7 +111,7 @@ Extended ParseDecimal(std::string_view text) {
         while (i < size && IsDigit(text[i])) ++i;
         fracEnd = i;
     }
-    if (intEnd == intBegin && !hasSeparator) ThrowConversionError(text);
+    if (intEnd == intBegin && !hasSeparator) return std::nullopt;
 
     int exponent = 0;
     if (i < size && (text[i] == 'E' || text[i] == 'e')) {
@@ -130,37 +131,60 @@ Extended ParseDecimal(std::string_view text) {
     }
 
     while (i < size && text[i] == ' ') ++i;
-    if (i != size) ThrowConversionError(text);
+    if (i != size) return std::nullopt;
+    return ScannedDecimal{negative, text.substr(intBegin, intEnd - intBegin),
+                          text.substr(fracBegin, fracEnd - fracBegin), exponent};
+}
 
-    // Skip leading zeros: they do not change the value, and an all-zero
-    // mantissa (or a lone separator) reads as zero whatever the exponent.
-    std::size_t firstSignificant = intBegin;
-    while (firstSignificant < intEnd && text[firstSignificant] == '0') ++firstSignificant;
-    const std::string_view intDigits = text.substr(firstSignificant, intEnd - firstSignificant);
-    const std::string_view fracDigits = text.substr(fracBegin, fracEnd - fracBegin);
-    if (intDigits.empty() && fracDigits.find_first_not_of('0') == std::string_view::npos) {
-        return negative ? -0.0L : 0.0L;
+// The scanned digits times 10^(exponent - fraction digits), rounded once to
+// extended; nothing when that lies beyond the extended range.
+std::optional<Extended> ToExtended(const ScannedDecimal& number) {
+    // Leading zeros do not change the value, and an all-zero mantissa (or a
+    // lone separator) reads as zero whatever the exponent.
+    const std::size_t firstSignificant = number.intDigits.find_first_not_of('0');
+    const std::string_view intDigits = firstSignificant == std::string_view::npos
+                                           ? std::string_view()
+                                           : number.intDigits.substr(firstSignificant);
+    if (intDigits.empty() && number.fracDigits.find_first_not_of('0') == std::string_view::npos) {
+        return number.negative ? -0.0L : 0.0L;
     }
 
-    // The digits times 10^(exponent - fraction digits), rounded once to
-    // extended: the C library's conversion is correctly rounded and, given
-    // an explicit C locale, independent of the user's.
+    // The C library's conversion is correctly rounded and, given an
+    // explicit C locale, independent of the user's.
     // The buffer is kept between calls: all conversions run on one thread.
     thread_local std::string canonical;
     canonical.clear();
-    if (negative) canonical += '-';
+    if (number.negative) canonical += '-';
     canonical += intDigits.empty() ? std::string_view("0") : intDigits;
     canonical += '.';
-    canonical += fracDigits;
+    canonical += number.fracDigits;
     canonical += 'e';
     char exponentText[8];
-    const auto written = std::to_chars(exponentText, exponentText + sizeof exponentText, exponent);
-    if (written.ec != std::errc{}) ThrowConversionError(text);
+    const auto written =
+        std::to_chars(exponentText, exponentText + sizeof exponentText, number.exponent);
+    if (written.ec != std::errc{}) return std::nullopt;
     canonical.append(exponentText, written.ptr);
 
     const Extended value = strtold_l(canonical.c_str(), nullptr, CLocale());
-    if (std::isinf(value)) ThrowConversionError(text);  // beyond the extended range
+    if (std::isinf(value)) return std::nullopt;
     return value;
+}
+
+}  // namespace
+
+std::string ConversionErrorMessage(std::string_view text) {
+    std::string message = "'";
+    message += text;
+    message += "' n'est pas une valeur en virgule flottante correcte";
+    return message;
+}
+
+Extended ParseDecimal(std::string_view text) {
+    const std::optional<ScannedDecimal> scanned = ScanDecimal(text, ProcessDecimalSeparatorUtf8());
+    if (!scanned) ThrowConversionError(text);
+    const std::optional<Extended> value = ToExtended(*scanned);
+    if (!value) ThrowConversionError(text);
+    return *value;
 }
 
 std::string FormatGeneral(Extended value) {

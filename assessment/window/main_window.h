@@ -1,7 +1,8 @@
 #pragma once
 // The assessment window, Form1: entry of the two weights and the unit, and
 // the display of every result of the assessment. Its controls are also what
-// the letter copies, read through the global Form1 at the moment of printing.
+// the letter copies: app/ hands the letter window a source that reads them
+// at the moment of composition; the letter never reaches this window itself.
 //
 // All sizes and positions are logical pixels (96 dpi); Qt's device pixel
 // ratio scales the whole window on denser screens.
@@ -106,5 +107,6 @@ private:
     bool placed_ = false;
 };
 
-// The program's main window, created at start-up; nullptr before that.
+// The program's main window: set by app/ at start-up, nullptr before that
+// and again once the window is destroyed.
 extern TForm1* Form1;

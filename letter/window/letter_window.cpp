@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <cerrno>
+#include <span>
 
 #include "letter/core/composition.h"
 #include "letter/core/header_file.h"
@@ -88,6 +89,67 @@ TProLabel* MakeTitle(QWidget* parent, const QString& caption, QRect geometry) {
     return title;
 }
 
+// The controls, table by table in the order BuildControls creates them,
+// which is the order they are stacked in: the frames at the back.
+const struct {
+    TProBorder* TForm2::*frame;
+    QRect rect;
+} kFrames[] = {
+    {&TForm2::ProBorder1, {8, 8, 297, 257}},
+    {&TForm2::ProBorder2, {312, 8, 289, 121}},
+};
+
+const struct {
+    TProLabel* TForm2::*title;
+    const char* caption;
+    QRect rect;
+} kTitles[] = {
+    {&TForm2::ProLabel1, "Infos médecin :", {16, 16, 105, 16}},
+    {&TForm2::ProLabel2, "Enfant :", {320, 16, 52, 16}},
+};
+
+// The child's fields are named by the caption beside them, like the
+// prescriber's; their description tells the two groups apart. The
+// telephone field, the last row, comes after the buttons.
+const struct FieldRow {
+    TProLabelEdit* TForm2::*field;
+    const char* caption;
+    QRect rect;
+    FieldStyle style;
+    const char* description;
+} kFields[] = {
+    // clang-format off
+    {&TForm2::ProLabelEdit1, "Prénom",           {16, 40, 250, 21},  FieldStyle::kPrescriber, nullptr},
+    {&TForm2::ProLabelEdit2, "Nom",              {16, 72, 250, 21},  FieldStyle::kPrescriber, nullptr},
+    {&TForm2::ProLabelEdit3, "Adresse",          {16, 104, 250, 21}, FieldStyle::kPrescriber, nullptr},
+    {&TForm2::ProLabelEdit4, "CP",               {16, 136, 153, 21}, FieldStyle::kPrescriber, nullptr},
+    {&TForm2::ProLabelEdit5, "Ville",            {16, 168, 250, 21}, FieldStyle::kPrescriber, nullptr},
+    {&TForm2::ProLabelEdit6, "ADELI",            {16, 200, 177, 21}, FieldStyle::kPrescriber, nullptr},
+    {&TForm2::ProLabelEdit7, "Prénom",           {320, 40, 250, 21}, FieldStyle::kChild,      "Prénom de l'enfant"},
+    {&TForm2::ProLabelEdit8, "Nom",              {320, 72, 250, 21}, FieldStyle::kChild,      "Nom de l'enfant"},
+    {&TForm2::ProLabelEdit9, "N° de téléphone",  {16, 232, 201, 21}, FieldStyle::kPrescriber, nullptr},
+    // clang-format on
+};
+
+// Which end of a button's gradient is the window's pink.
+enum class PinkEnd { kFace, kShadow };
+
+const struct {
+    TIAeverButton* TForm2::*button;
+    const char* caption;
+    QRect rect;
+    int fontPixels;
+    PinkEnd pink;
+    bool enabled;
+} kButtons[] = {
+    // clang-format off
+    {&TForm2::IAeverButton1, "Enregistrer", {224, 192, 73, 65},  13, PinkEnd::kShadow, true},
+    // "Imprimer" waits for the child's name.
+    {&TForm2::IAeverButton2, "Imprimer",    {344, 152, 121, 65}, 19, PinkEnd::kFace,   false},
+    {&TForm2::IAeverButton3, "Fermer",      {496, 152, 73, 65},  16, PinkEnd::kShadow, true},
+    // clang-format on
+};
+
 }  // namespace
 
 TForm2::TForm2(QWidget* parent) : QWidget(parent) {
@@ -110,14 +172,13 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
 TForm2::~TForm2() = default;
 
 void TForm2::BuildControls() {
-    // Declaration order; the controls are stacked in the order of the
-    // window's description, frames at the back.
-    ProBorder1 = new TProBorder(this);
-    ProBorder1->setGeometry(8, 8, 297, 257);
-    ProBorder2 = new TProBorder(this);
-    ProBorder2->setGeometry(312, 8, 289, 121);
-    ProLabel1 = MakeTitle(this, QStringLiteral("Infos m\u00e9decin :"), {16, 16, 105, 16});
-    ProLabel2 = MakeTitle(this, QStringLiteral("Enfant :"), {320, 16, 52, 16});
+    for (const auto& f : kFrames) {
+        auto* frame = new TProBorder(this);
+        frame->setGeometry(f.rect);
+        this->*f.frame = frame;
+    }
+    for (const auto& t : kTitles)
+        this->*t.title = MakeTitle(this, QString::fromUtf8(t.caption), t.rect);
 
     Memo1 = new TMemo(this);
     Memo1->setGeometry(88, 16, 457, 233);
@@ -125,50 +186,50 @@ void TForm2::BuildControls() {
     Memo1->setFocusPolicy(Qt::NoFocus);
     Memo1->SetText(QStringLiteral("Memo1"));
 
-    const auto prescriber = FieldStyle::kPrescriber;
-    ProLabelEdit1 = MakeField(this, QStringLiteral("Pr\u00e9nom"), {16, 40, 250, 21}, prescriber);
-    ProLabelEdit2 = MakeField(this, QStringLiteral("Nom"), {16, 72, 250, 21}, prescriber);
-    ProLabelEdit3 = MakeField(this, QStringLiteral("Adresse"), {16, 104, 250, 21}, prescriber);
-    ProLabelEdit4 = MakeField(this, QStringLiteral("CP"), {16, 136, 153, 21}, prescriber);
-    ProLabelEdit5 = MakeField(this, QStringLiteral("Ville"), {16, 168, 250, 21}, prescriber);
-    ProLabelEdit6 = MakeField(this, QStringLiteral("ADELI"), {16, 200, 177, 21}, prescriber);
-    ProLabelEdit7 =
-        MakeField(this, QStringLiteral("Pr\u00e9nom"), {320, 40, 250, 21}, FieldStyle::kChild);
-    ProLabelEdit8 = MakeField(this, QStringLiteral("Nom"), {320, 72, 250, 21}, FieldStyle::kChild);
-    // Named by the caption beside them, like the prescriber's fields; the
-    // description tells the two groups apart.
-    ProLabelEdit7->Edit()->setAccessibleDescription(QStringLiteral("Pr\u00e9nom de l'enfant"));
-    ProLabelEdit8->Edit()->setAccessibleDescription(QStringLiteral("Nom de l'enfant"));
-
-    IAeverButton1 = MakeButton(this, QStringLiteral("Enregistrer"), {224, 192, 73, 65}, 13);
-    IAeverButton1->SetButtonColor1(kPink);
-    IAeverButton2 = MakeButton(this, QStringLiteral("Imprimer"), {344, 152, 121, 65}, 19);
-    IAeverButton2->SetButtonColor(kPink);
-    IAeverButton2->setEnabled(false);
-    IAeverButton3 = MakeButton(this, QStringLiteral("Fermer"), {496, 152, 73, 65}, 16);
-    IAeverButton3->SetButtonColor1(kPink);
-
-    ProLabelEdit9 = MakeField(this, QStringLiteral("N\u00b0 de t\u00e9l\u00e9phone"),
-                              {16, 232, 201, 21}, prescriber);
+    auto addField = [this](const FieldRow& row) {
+        TProLabelEdit* field = MakeField(this, QString::fromUtf8(row.caption), row.rect, row.style);
+        if (row.description)
+            field->Edit()->setAccessibleDescription(QString::fromUtf8(row.description));
+        this->*row.field = field;
+    };
+    const std::span fields(kFields);
+    for (const FieldRow& row : fields.first(fields.size() - 1)) addField(row);
+    for (const auto& b : kButtons) {
+        TIAeverButton* button =
+            MakeButton(this, QString::fromUtf8(b.caption), b.rect, b.fontPixels);
+        if (b.pink == PinkEnd::kFace)
+            button->SetButtonColor(kPink);
+        else
+            button->SetButtonColor1(kPink);
+        if (!b.enabled) button->setEnabled(false);
+        this->*b.button = button;
+    }
+    addField(fields.back());
     PrintDialog1 = std::make_unique<TPrintDialog>(this);
 
-    // Tab order: child's names, "Imprimer", "Fermer", the prescriber fields
-    // in screen order, "Enregistrer".
+    SetUpTabOrder();
+    ConnectHandlers();
+    ProLabelEdit7->SetFocus();
+}
+
+// The child's names, "Imprimer", "Fermer", the prescriber fields in screen
+// order, "Enregistrer".
+void TForm2::SetUpTabOrder() {
     QWidget* order[] = {ProLabelEdit7->Edit(), ProLabelEdit8->Edit(), IAeverButton2,
                         IAeverButton3,         ProLabelEdit1->Edit(), ProLabelEdit2->Edit(),
                         ProLabelEdit3->Edit(), ProLabelEdit4->Edit(), ProLabelEdit5->Edit(),
                         ProLabelEdit6->Edit(), ProLabelEdit9->Edit(), IAeverButton1};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
+}
 
+void TForm2::ConnectHandlers() {
     for (int line = 0; line < static_cast<int>(kilovue::kHeaderLineCount); ++line)
         connect(HeaderField(line), &TProLabelEdit::Change, this, &TForm2::ProLabelEditChange);
     connect(ProLabelEdit8, &TProLabelEdit::Exit, this, &TForm2::ProLabelEdit8Exit);
     connect(IAeverButton1, &TIAeverButton::Click, this, &TForm2::IAeverButton1Click);
     connect(IAeverButton2, &TIAeverButton::Click, this, &TForm2::IAeverButton2Click);
     connect(IAeverButton3, &TIAeverButton::Click, this, &TForm2::IAeverButton3Click);
-
-    ProLabelEdit7->SetFocus();
 }
 
 TProLabelEdit* TForm2::HeaderField(int line) const {

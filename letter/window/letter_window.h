@@ -76,6 +76,8 @@ protected:
 
 private:
     void BuildControls();
+    void SetUpTabOrder();
+    void ConnectHandlers();
     // The seven prescriber fields in the order of the file's lines.
     TProLabelEdit* HeaderField(int line) const;
     kilovue::MainWindowTexts Figures() const;

@@ -40,6 +40,57 @@ QString WithFinalPeriod(const QString& message) {
     return message;
 }
 
+namespace {
+
+// A read-only text view that looks like a label on `background`: it wraps
+// inside long words, which a label cannot, and scrolls what the screen
+// cannot hold.
+void SetUpTextView(QTextEdit& view, const QString& text, const QColor& background) {
+    view.setReadOnly(true);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setLineWrapMode(QTextEdit::WidgetWidth);
+    view.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    view.setFocusPolicy(Qt::NoFocus);
+    view.viewport()->setAutoFillBackground(false);
+    QPalette colours = view.palette();
+    colours.setColor(QPalette::Base, background);
+    view.setPalette(colours);
+    view.setAcceptRichText(false);
+    view.setPlainText(text);
+    view.setAccessibleName(text);
+}
+
+// Sizes the view of the box laid out by `layout`, whose last row holds
+// `ok`. The width: the longest line, up to half of `area`. The height: the
+// text laid out at that width, as the view lays it out, up to what `area`
+// leaves beside the rest of the box; the view scrolls the rest.
+void FitViewToText(QTextEdit& view, const QString& text, const QVBoxLayout& layout,
+                   const QPushButton& ok, QRect area) {
+    QTextDocument measure;
+    measure.setDefaultFont(view.font());
+    measure.setDocumentMargin(view.document()->documentMargin());
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    measure.setDefaultTextOption(wrapping);
+    measure.setPlainText(text);
+    const int frame = 2 * view.frameWidth();
+    const int width = std::min(static_cast<int>(std::ceil(measure.idealWidth())) + frame + 2,
+                               std::max(area.width() / 2, 1));
+    view.setFixedWidth(width);
+    measure.setTextWidth(width - frame);
+    const int wanted = static_cast<int>(std::ceil(measure.size().height())) + frame + 2;
+    const int chrome = layout.contentsMargins().top() + layout.contentsMargins().bottom() +
+                       layout.spacing() + ok.parentWidget()->sizeHint().height();
+    // The title bar and frame the window manager adds, guessed generously.
+    constexpr int kWindowFrame = 40;
+    view.setFixedHeight(std::clamp(wanted, 1, std::max(area.height() - chrome - kWindowFrame, 1)));
+}
+
+}  // namespace
+
 ErrorReportBox::ErrorReportBox(const QString& text, QWidget* parent)
     : QDialog(parent), view_(new QTextEdit(this)), ok_(nullptr) {
     SetUpBox(*this);
@@ -53,23 +104,7 @@ ErrorReportBox::ErrorReportBox(const QString& text, QWidget* parent)
     icon->setAccessibleName(QStringLiteral("Erreur"));
     hasIcon_ = !critical.isNull();
 
-    // A read-only text view that looks like a label: it wraps inside long
-    // words, which a label cannot, and scrolls what the screen cannot hold.
-    view_->setReadOnly(true);
-    view_->setFrameShape(QFrame::NoFrame);
-    view_->setLineWrapMode(QTextEdit::WidgetWidth);
-    view_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    view_->setFocusPolicy(Qt::NoFocus);
-    view_->viewport()->setAutoFillBackground(false);
-    QPalette colours = view_->palette();
-    colours.setColor(QPalette::Base, palette().color(QPalette::Window));
-    view_->setPalette(colours);
-    view_->setAcceptRichText(false);
-    view_->setPlainText(text);
-    view_->setAccessibleName(text);
+    SetUpTextView(*view_, text, palette().color(QPalette::Window));
 
     auto* row = new QHBoxLayout;
     row->addWidget(icon, 0, Qt::AlignTop);
@@ -79,28 +114,7 @@ ErrorReportBox::ErrorReportBox(const QString& text, QWidget* parent)
     layout->addLayout(row);
     ok_ = AddOkButton(*this, *layout);
 
-    // The width: the longest line, up to half the screen. The height: the
-    // text laid out at that width, as the view lays it out, up to what the
-    // screen leaves; the view scrolls the rest.
-    QTextDocument measure;
-    measure.setDefaultFont(view_->font());
-    measure.setDocumentMargin(view_->document()->documentMargin());
-    QTextOption wrapping;
-    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    measure.setDefaultTextOption(wrapping);
-    measure.setPlainText(text);
-    const int frame = 2 * view_->frameWidth();
-    const int width = std::min(static_cast<int>(std::ceil(measure.idealWidth())) + frame + 2,
-                               std::max(area.width() / 2, 1));
-    view_->setFixedWidth(width);
-    measure.setTextWidth(width - frame);
-    const int wanted = static_cast<int>(std::ceil(measure.size().height())) + frame + 2;
-    const int chrome = layout->contentsMargins().top() + layout->contentsMargins().bottom() +
-                       layout->spacing() + ok_->parentWidget()->sizeHint().height();
-    // The title bar and frame the window manager adds, guessed generously.
-    constexpr int kWindowFrame = 40;
-    view_->setFixedHeight(
-        std::clamp(wanted, 1, std::max(area.height() - chrome - kWindowFrame, 1)));
+    FitViewToText(*view_, text, *layout, *ok_, area);
     CentreBox(*this, *ok_);
 }
 

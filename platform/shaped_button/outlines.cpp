@@ -119,84 +119,71 @@ QPolygonF OffsetPolygon(const QPolygonF& polygon, double distance) {
     return result;
 }
 
-void PaintButton(QPainter& painter, const ButtonLook& look, int parts) {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    if (!look.enabled) painter.setOpacity(0.45);
+namespace {
 
-    // Everything stays half a pixel inside the outline, so that the
-    // antialiased edge lies within the widget's mask.
-    const double border = look.border ? 1.0 : 0.0;
-    const QPolygonF face = look.shape.map(OffsetPolygon(look.outline, -0.5));
-    const QPolygonF rimOuter = look.shape.map(OffsetPolygon(look.outline, -0.5 - border));
-    const QPolygonF rimInner =
-        look.shape.map(OffsetPolygon(look.outline, -0.5 - border - look.depth));
+// The dark line round the rim, when there is one, takes a pixel.
+double BorderWidth(const ButtonLook& look) { return look.border ? 1.0 : 0.0; }
 
-    // The face: a linear gradient along the gradient angle across the box.
-    if (parts & kButtonFace) {
-        const double radians = look.gradientAngle / 10.0 * std::numbers::pi / 180;
-        const QPointF axis(std::cos(radians), -std::sin(radians));  // screen y points down
-        const double reach =
-            (std::abs(axis.x()) * look.width + std::abs(axis.y()) * look.height) / 2;
-        const QPointF centre(look.width / 2, look.height / 2);
-        QLinearGradient gradient(look.gradientFrame.map(centre - axis * reach),
-                                 look.gradientFrame.map(centre + axis * reach));
-        QColor from = look.color;
-        QColor to = look.color1;
-        if (look.transparent) {
-            from.setAlpha(160);
-            to.setAlpha(160);
+// Everything stays half a pixel inside the outline, so that the antialiased
+// edge lies within the widget's mask.
+QPolygonF Inset(const ButtonLook& look, double distance) {
+    return look.shape.map(OffsetPolygon(look.outline, -0.5 - distance));
+}
+
+// A linear gradient along the gradient angle across the box.
+void PaintFace(QPainter& painter, const ButtonLook& look) {
+    const double radians = look.gradientAngle / 10.0 * std::numbers::pi / 180;
+    const QPointF axis(std::cos(radians), -std::sin(radians));  // screen y points down
+    const double reach = (std::abs(axis.x()) * look.width + std::abs(axis.y()) * look.height) / 2;
+    const QPointF centre(look.width / 2, look.height / 2);
+    QLinearGradient gradient(look.gradientFrame.map(centre - axis * reach),
+                             look.gradientFrame.map(centre + axis * reach));
+    QColor from = look.color;
+    QColor to = look.color1;
+    if (look.transparent) {
+        from.setAlpha(160);
+        to.setAlpha(160);
+    }
+    gradient.setColorAt(0, from);
+    gradient.setColorAt(1, to);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawPolygon(Inset(look, 0));
+}
+
+// Each edge of the rim shaded by how it faces a light from the top left;
+// pressing turns the light round. `grown`: see kButtonRimGrown.
+void PaintRim(QPainter& painter, const ButtonLook& look, bool grown) {
+    const double border = BorderWidth(look);
+    const QPolygonF outer = Inset(look, border);
+    const QPolygonF inner = Inset(look, border + look.depth);
+    const QColor mid = Mix(look.color, look.color1, 0.5);
+    const QColor light = Mix(mid, Qt::white, 0.85);
+    const QColor dark = Mix(look.color1, Qt::black, 0.55);
+    const QPointF towardsLight(-std::numbers::sqrt2 / 2, -std::numbers::sqrt2 / 2);
+    const double orientation = SignedArea(outer);
+    for (qsizetype i = 0, n = outer.size(); i < n; ++i) {
+        const qsizetype j = (i + 1) % n;
+        const QPointF normal = OutwardNormal(outer[i], outer[j], orientation);
+        double s = normal.x() * towardsLight.x() + normal.y() * towardsLight.y();
+        if (look.down) s = -s;
+        const QColor shade = s >= 0 ? Mix(mid, light, s) : Mix(mid, dark, -s);
+        const QPolygonF quad({outer[i], outer[j], inner[j], inner[i]});
+        painter.setBrush(shade);
+        if (grown) {
+            painter.setPen(Qt::NoPen);
+            painter.drawPolygon(Bevelled(quad, kSeamPen / 2));
+        } else {
+            // A thin pen of the same colour closes the seams between quads.
+            painter.setPen(QPen(shade, kSeamPen));
+            painter.drawPolygon(quad);
         }
-        gradient.setColorAt(0, from);
-        gradient.setColorAt(1, to);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(gradient);
-        painter.drawPolygon(face);
     }
+}
 
-    // The rim: each edge shaded by how it faces a light from the top left;
-    // pressing turns the light round.
-    if (parts & (kButtonRim | kButtonRimGrown)) {
-        const QColor mid = Mix(look.color, look.color1, 0.5);
-        const QColor light = Mix(mid, Qt::white, 0.85);
-        const QColor dark = Mix(look.color1, Qt::black, 0.55);
-        const QPointF towardsLight(-std::numbers::sqrt2 / 2, -std::numbers::sqrt2 / 2);
-        const double orientation = SignedArea(rimOuter);
-        for (qsizetype i = 0, n = rimOuter.size(); i < n; ++i) {
-            const qsizetype j = (i + 1) % n;
-            const QPointF normal = OutwardNormal(rimOuter[i], rimOuter[j], orientation);
-            double s = normal.x() * towardsLight.x() + normal.y() * towardsLight.y();
-            if (look.down) s = -s;
-            const QColor shade = s >= 0 ? Mix(mid, light, s) : Mix(mid, dark, -s);
-            const QPolygonF quad({rimOuter[i], rimOuter[j], rimInner[j], rimInner[i]});
-            painter.setBrush(shade);
-            if (parts & kButtonRimGrown) {
-                painter.setPen(Qt::NoPen);
-                painter.drawPolygon(Bevelled(quad, kSeamPen / 2));
-            } else {
-                // A thin pen of the same colour closes the seams between quads.
-                painter.setPen(QPen(shade, kSeamPen));
-                painter.drawPolygon(quad);
-            }
-        }
-    }
-    if (!(parts & kButtonMarks)) return;
-
-    if (look.border) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(Mix(look.color1, Qt::black, 0.7), 1.0));
-        painter.drawPolygon(look.shape.map(OffsetPolygon(look.outline, -1.0)));
-    }
-
-    if (look.focused) {
-        QPen pen(Mix(look.color1, Qt::black, 0.6), 1.0, Qt::DotLine);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPolygon(
-            look.shape.map(OffsetPolygon(look.outline, -1.5 - border - look.depth - 1.5)));
-    }
-
-    // The caption turns with the shape, centred in the unturned box.
+// The caption turns with the shape, centred in the unturned box: engraved
+// or raised, greyed when disabled.
+void PaintCaption(QPainter& painter, const ButtonLook& look) {
     painter.save();
     painter.setTransform(look.shape, true);
     if (look.down) painter.translate(1, 1);
@@ -221,6 +208,35 @@ void PaintButton(QPainter& painter, const ButtonLook& look, int parts) {
         draw({0, 0}, look.text);
     }
     painter.restore();
+}
+
+// The border line, the focus line and the caption.
+void PaintMarks(QPainter& painter, const ButtonLook& look) {
+    if (look.border) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Mix(look.color1, Qt::black, 0.7), 1.0));
+        painter.drawPolygon(look.shape.map(OffsetPolygon(look.outline, -1.0)));
+    }
+    if (look.focused) {
+        QPen pen(Mix(look.color1, Qt::black, 0.6), 1.0, Qt::DotLine);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolygon(look.shape.map(
+            OffsetPolygon(look.outline, -1.5 - BorderWidth(look) - look.depth - 1.5)));
+    }
+    PaintCaption(painter, look);
+}
+
+}  // namespace
+
+void PaintButton(QPainter& painter, const ButtonLook& look, int parts) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    if (!look.enabled) painter.setOpacity(0.45);
+    if (parts & kButtonFace) PaintFace(painter, look);
+    if (parts & (kButtonRim | kButtonRimGrown))
+        PaintRim(painter, look, (parts & kButtonRimGrown) != 0);
+    if (parts & kButtonMarks) PaintMarks(painter, look);
 }
 
 }  // namespace kilovue

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -166,8 +165,6 @@ void TIAeverButton::Turn() { SetButtonAngle(angle_ + rotatedAngle_); }
 
 void TIAeverButton::SetLeft(int left) { move(left, y()); }
 
-// ---- Geometry ---------------------------------------------------------
-
 // Takes over a move or resize made from outside: a move carries the centre
 // along, a new size sets the centre to the new box's centre.
 void TIAeverButton::SyncCentre() const {
@@ -249,8 +246,6 @@ QPainterPath TIAeverButton::Shape() const {
 
 bool TIAeverButton::HitTest(const QPointF& point) const { return Shape().contains(point); }
 
-// ---- Input ------------------------------------------------------------
-
 void TIAeverButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !HitTest(event->position())) {
         event->ignore();
@@ -326,8 +321,6 @@ void TIAeverButton::SetHovered(bool over) {
         Q_EMIT MouseExit();
 }
 
-// ---- Painting ---------------------------------------------------------
-
 kilovue::ButtonLook TIAeverButton::Look() const {
     kilovue::ButtonLook look;
     look.outline = Outline(kind_, buttonWidth_, buttonHeight_);
@@ -374,52 +367,39 @@ bool TIAeverButton::PicturesStale(const kilovue::ButtonLook& look, qreal ratio) 
 
 void TIAeverButton::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    kilovue::ButtonLook look = Look();
-    if (angle_ == 0 || gradientFixed_) {
-        // Unturned, or a gradient that keeps its screen direction: drawn
-        // straight onto the widget.
-        look.shape = ShapeTransform();
-        const QPointF c = LocalCentre();
-        look.gradientFrame.translate(c.x(), c.y());
-        if (!gradientFixed_) look.gradientFrame.rotate(-angle_ / 10.0);
-        look.gradientFrame.translate(-buttonWidth_ / 2.0, -buttonHeight_ / 2.0);
-        kilovue::PaintButton(painter, look);
-        return;
-    }
-    if (!rotated_) {
+    const kilovue::ButtonLook look = Look();
+    if (angle_ == 0 || gradientFixed_)
+        PaintStraight(painter, look);
+    else if (!rotated_)
         PaintTurned(painter, look);
-        return;
-    }
-    // Turning: an angle drawn before over the same background is copied
-    // from the device pixels it came out as. That needs the whole widget
-    // repainted onto an image at a whole-pixel place and scale.
-    const qreal ratio = devicePixelRatioF();
+    else
+        PaintTurning(painter, look, event->region());
+}
+
+void TIAeverButton::PaintStraight(QPainter& painter, kilovue::ButtonLook look) const {
+    look.shape = ShapeTransform();
+    const QPointF c = LocalCentre();
+    look.gradientFrame.translate(c.x(), c.y());
+    if (!gradientFixed_) look.gradientFrame.rotate(-angle_ / 10.0);
+    look.gradientFrame.translate(-buttonWidth_ / 2.0, -buttonHeight_ / 2.0);
+    kilovue::PaintButton(painter, look);
+}
+
+// An angle drawn before over the same background is copied from the device
+// pixels it came out as.
+void TIAeverButton::PaintTurning(QPainter& painter, const kilovue::ButtonLook& look,
+                                 const QRegion& region) {
     // The kept pictures show the look and resolution they were drawn with.
-    if (PicturesStale(look, ratio)) turns_.Clear();
-    QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
-    const std::optional<QPoint> origin = kilovue::WholePixelOrigin(painter, ratio);
-    if (!target || target->devType() != QInternal::Image || !origin || ratio != std::round(ratio) ||
-        !event->region().contains(rect())) {
+    if (PicturesStale(look, devicePixelRatioF())) turns_.Clear();
+    const std::optional<TurnPlace> place = TurningPlace(painter, region);
+    if (!place) {
         PaintTurned(painter, look);
         return;
     }
-    const auto& image = *static_cast<QImage*>(target);
-    const int scale = static_cast<int>(ratio);
-    const QRect box(*origin, size() * scale);
     const QPointF centre = LocalCentre();
-    // The square every box of the turning lies in: the shape's diagonal
-    // round its centre, and a pixel to spare for the rounding of the box.
-    const QPoint middle = painter.deviceTransform().map(centre).toPoint();
-    const int reach =
-        static_cast<int>(std::ceil(std::hypot(buttonWidth_, buttonHeight_) / 2 + 2)) * scale;
-    const QRect sweep(middle - QPoint(reach, reach), QSize(2 * reach, 2 * reach));
-    if (image.depth() != 32 || !image.rect().contains(sweep)) {
-        PaintTurned(painter, look);  // a picture of part of the window
-        return;
-    }
-    if (turns_.SameBackground(image, box, sweep)) {
+    if (turns_.SameBackground(*place->device, place->box, place->sweep)) {
         if (const QImage* kept = turns_.Picture(angle_, centre)) {
-            if (kilovue::CopyToDevice(painter, *kept, box.topLeft())) return;
+            if (kilovue::CopyToDevice(painter, *kept, place->box.topLeft())) return;
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             painter.drawImage(QPointF(0, 0), *kept);
             return;
@@ -427,7 +407,27 @@ void TIAeverButton::paintEvent(QPaintEvent* event) {
     }
     PaintTurned(painter, look);
     painter.end();
-    turns_.KeepPicture(angle_, centre, image, box);
+    turns_.KeepPicture(angle_, centre, *place->device, place->box);
+}
+
+std::optional<TIAeverButton::TurnPlace> TIAeverButton::TurningPlace(const QPainter& painter,
+                                                                    const QRegion& region) const {
+    const qreal ratio = devicePixelRatioF();
+    const QImage* device = kilovue::DeviceImage(painter);
+    const std::optional<QPoint> origin = kilovue::WholePixelOrigin(painter, ratio);
+    if (!device || !origin || ratio != std::round(ratio) || !region.contains(rect()))
+        return std::nullopt;
+    const int scale = static_cast<int>(ratio);
+    const QRect box(*origin, size() * scale);
+    // The square every box of the turning lies in: the shape's diagonal
+    // round its centre, and a pixel to spare for the rounding of the box.
+    const QPoint middle = painter.deviceTransform().map(LocalCentre()).toPoint();
+    const int reach =
+        static_cast<int>(std::ceil(std::hypot(buttonWidth_, buttonHeight_) / 2 + 2)) * scale;
+    const QRect sweep(middle - QPoint(reach, reach), QSize(2 * reach, 2 * reach));
+    // Otherwise a picture of part of the window.
+    if (device->depth() != 32 || !device->rect().contains(sweep)) return std::nullopt;
+    return TurnPlace{device, box, sweep};
 }
 
 void TIAeverButton::PaintTurned(QPainter& painter, kilovue::ButtonLook look) {
@@ -435,23 +435,7 @@ void TIAeverButton::PaintTurned(QPainter& painter, kilovue::ButtonLook look) {
     // resolution, then drawn turned; the rim between them is lit from a
     // fixed light and drawn on the turned shape.
     const qreal ratio = devicePixelRatioF();
-    if (PicturesStale(look, ratio)) {
-        const QSize pixels(static_cast<int>(std::ceil((buttonWidth_ + 2 * kPad) * ratio)),
-                           static_cast<int>(std::ceil((buttonHeight_ + 2 * kPad) * ratio)));
-        kilovue::ButtonLook unturned = look;
-        unturned.shape = QTransform::fromTranslate(kPad, kPad);
-        unturned.gradientFrame = unturned.shape;
-        for (auto [image, part] :
-             {std::pair{&face_, kilovue::kButtonFace}, std::pair{&marks_, kilovue::kButtonMarks}}) {
-            *image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            image->setDevicePixelRatio(ratio);
-            image->fill(Qt::transparent);
-            QPainter picture(image);
-            kilovue::PaintButton(picture, unturned, part);
-        }
-        cacheLook_ = look;
-        cacheRatio_ = ratio;
-    }
+    if (PicturesStale(look, ratio)) DrawPictures(look, ratio);
     const QTransform shape = ShapeTransform();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setTransform(shape);
@@ -462,4 +446,22 @@ void TIAeverButton::PaintTurned(QPainter& painter, kilovue::ButtonLook look) {
     painter.setOpacity(1);
     painter.setTransform(shape);
     painter.drawImage(QPointF(-kPad, -kPad), marks_);
+}
+
+void TIAeverButton::DrawPictures(const kilovue::ButtonLook& look, qreal ratio) {
+    const QSize pixels(static_cast<int>(std::ceil((buttonWidth_ + 2 * kPad) * ratio)),
+                       static_cast<int>(std::ceil((buttonHeight_ + 2 * kPad) * ratio)));
+    kilovue::ButtonLook unturned = look;
+    unturned.shape = QTransform::fromTranslate(kPad, kPad);
+    unturned.gradientFrame = unturned.shape;
+    for (auto [image, part] :
+         {std::pair{&face_, kilovue::kButtonFace}, std::pair{&marks_, kilovue::kButtonMarks}}) {
+        *image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        image->setDevicePixelRatio(ratio);
+        image->fill(Qt::transparent);
+        QPainter picture(image);
+        kilovue::PaintButton(picture, unturned, part);
+    }
+    cacheLook_ = look;
+    cacheRatio_ = ratio;
 }

@@ -31,6 +31,7 @@
 #include <QWidget>
 #include <concepts>
 #include <cstdint>
+#include <optional>
 
 #include "platform/shaped_button/outlines.h"
 #include "platform/shaped_button/turn_cache.h"
@@ -167,9 +168,29 @@ private:
     void Turn();
     void SetHovered(bool over);
     QTransform ShapeTransform() const;
+    // Draws the button as it stands, straight onto the widget: unturned, or
+    // turned with a gradient that keeps its screen direction.
+    void PaintStraight(QPainter& painter, kilovue::ButtonLook look) const;
     // Draws the turned button: the kept face and marks turned, the rim
     // between them live.
     void PaintTurned(QPainter& painter, kilovue::ButtonLook look);
+    // Draws the unturned face and marks the turned button is made from.
+    void DrawPictures(const kilovue::ButtonLook& look, qreal ratio);
+    // Draws a step of the turning: the angle's kept picture copied in where
+    // it stands over the same background, else drawn turned and kept.
+    void PaintTurning(QPainter& painter, const kilovue::ButtonLook& look, const QRegion& region);
+    // Where a step of the turning lies on the image being painted, in its
+    // pixels: the widget's box, and the square every box of the turning
+    // lies in.
+    struct TurnPlace {
+        const QImage* device;
+        QRect box;
+        QRect sweep;
+    };
+    // The place, when the whole widget (`region` to repaint) is painted onto
+    // a 32-bit image at a whole-pixel place and scale, with the square
+    // inside it; nothing otherwise, and the step is then drawn turned.
+    std::optional<TurnPlace> TurningPlace(const QPainter& painter, const QRegion& region) const;
     // True when the face and marks were drawn for another look or
     // resolution (or not yet): they, and the angles kept, are out of date.
     bool PicturesStale(const kilovue::ButtonLook& look, qreal ratio) const;

@@ -8,22 +8,29 @@ namespace kilovue {
 
 namespace {
 
+// The one place that writes into the image a painter paints on, behind the
+// paint engine's back. It relies on an internal of Qt's raster paint engine,
+// checked against Qt 6.4.2 (Debian 12): the engine detaches the image when
+// it begins (QRasterBuffer::prepare takes QImage::bits()) and from then on
+// writes straight into that buffer, keeping no pixels of its own, so what is
+// put there is what the painting after it and the flush to the screen see.
+// The pointer comes from constBits(): bits() would detach the image again
+// if it were shared, and the engine would go on with the old buffer.
+uchar* EnginePixels(const QImage& target) { return const_cast<uchar*>(target.constBits()); }
+
 bool Copy(QPainter& painter, const QImage& picture, QPoint at, const QRegion* limit) {
-    QPaintEngine* engine = painter.paintEngine();
-    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image) return false;
-    auto& target = *static_cast<QImage*>(device);
+    const QImage* device = DeviceImage(painter);
+    if (!device) return false;
+    const QImage& target = *device;
     const QImage::Format format = target.format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
         return false;
     if (picture.format() != QImage::Format_RGB32 && picture.format() != format) return false;
-    const QRegion clip = engine->systemClip();
+    const QRegion clip = painter.paintEngine()->systemClip();
     if (clip.isEmpty()) return false;
     QRegion region = clip & QRect(at, picture.size()) & target.rect();
     if (limit) region &= *limit;
-    // The very pixels the paint engine writes to: the engine detached the
-    // image when it began, and asking for writable bits again must not.
-    auto* pixels = const_cast<uchar*>(target.constBits());
+    uchar* const pixels = EnginePixels(target);
     const qsizetype stride = target.bytesPerLine();
     for (const QRect& rect : region) {
         const std::size_t bytes = sizeof(quint32) * static_cast<std::size_t>(rect.width());
@@ -38,6 +45,13 @@ bool Copy(QPainter& painter, const QImage& picture, QPoint at, const QRegion* li
 }
 
 }  // namespace
+
+const QImage* DeviceImage(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    return static_cast<const QImage*>(device);
+}
 
 std::optional<QPoint> WholePixelOrigin(const QPainter& painter, qreal ratio) {
     const QTransform device = painter.deviceTransform();

@@ -9,6 +9,11 @@
 
 namespace kilovue {
 
+// The image the painter paints on, when it paints on one (a widget painted
+// into its window's backing store), else null. What it shows is what has
+// been painted so far.
+const QImage* DeviceImage(const QPainter& painter);
+
 // Where the painter's logical (0, 0) lies on its device, when it paints at
 // `ratio` device pixels a logical one, unturned and on a whole device pixel:
 // then a picture of device pixels can go in one for one. Nothing otherwise.
