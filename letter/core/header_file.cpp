@@ -12,9 +12,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "base/error.h"
 #include "base/unique_fd.h"
@@ -69,14 +71,11 @@ std::string DirectoryOf(const std::string& path) {
 // when it is no link, the end of the chain otherwise, existing or not.
 std::string FollowLinks(std::string path) {
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-        std::string target(PATH_MAX, '\0');
-        const ssize_t size = ::readlink(path.c_str(), target.data(), target.size());
-        if (size < 0) ThrowIoError(errno);
-        if (static_cast<std::size_t>(size) >= target.size()) ThrowIoError(ENAMETOOLONG);
-        target.resize(static_cast<std::size_t>(size));
-        path = target.front() == '/' ? target : DirectoryOf(path) + target;
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) return path;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) ThrowIoError(error.value());
+        path = target.is_absolute() ? target.string() : DirectoryOf(path) + target.string();
     }
     ThrowIoError(ELOOP);
 }
