@@ -12,11 +12,14 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "base/error.h"
+#include "base/unique_fd.h"
 #include "base/write_all.h"
 #include "letter/core/letter_module.h"
 #include "letter/core/text_file.h"
@@ -68,14 +71,11 @@ std::string DirectoryOf(const std::string& path) {
 // when it is no link, the end of the chain otherwise, existing or not.
 std::string FollowLinks(std::string path) {
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-        std::string target(PATH_MAX, '\0');
-        const ssize_t size = ::readlink(path.c_str(), target.data(), target.size());
-        if (size < 0) ThrowIoError(errno);
-        if (static_cast<std::size_t>(size) >= target.size()) ThrowIoError(ENAMETOOLONG);
-        target.resize(static_cast<std::size_t>(size));
-        path = target.front() == '/' ? target : DirectoryOf(path) + target;
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) return path;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) ThrowIoError(error.value());
+        path = target.is_absolute() ? target.string() : DirectoryOf(path) + target.string();
     }
     ThrowIoError(ELOOP);
 }
@@ -115,13 +115,12 @@ std::string NewTempName(const std::string& dir) {
 // removed when the save stops before the rename.
 class TempFile {
 public:
-    explicit TempFile(const std::string& dir) : dir_(dir) {
-        fd_ = OpenUnnamed(dir);
-        if (fd_ >= 0) return;
+    explicit TempFile(const std::string& dir) : dir_(dir), fd_(OpenUnnamed(dir)) {
+        if (fd_) return;
         for (int attempt = 0; attempt < 100; ++attempt) {
             path_ = NewTempName(dir);
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ >= 0) return;
+            fd_.reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            if (fd_) return;
             path_.clear();
             if (errno == EEXIST) continue;
             // A missing directory is a path not found, not a missing file.
@@ -130,20 +129,18 @@ public:
         ThrowIoError(EEXIST);
     }
     ~TempFile() {
-        if (fd_ >= 0) ::close(fd_);
+        fd_.reset();
         if (!path_.empty()) ::unlink(path_.c_str());
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
 
     // Puts the flushed file in the place of target.
     void Commit(const std::string& target) {
         if (path_.empty()) Link();
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0 && errno != EINTR) ThrowIoError(errno);
+        if (const int error = fd_.Close()) ThrowIoError(error);
         if (::rename(path_.c_str(), target.c_str()) != 0) ThrowIoError(errno);
         path_.clear();
     }
@@ -152,11 +149,11 @@ private:
     // Gives the unnamed file a hidden name, which rename then replaces the
     // old file with (a link cannot replace an existing name).
     void Link() {
-        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = NewTempName(dir_);
             if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-                ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+                ::linkat(fd_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
                 path_ = name;
                 Step(SaveStep::kTempLinked);
                 return;
@@ -168,7 +165,7 @@ private:
 
     std::string dir_;
     std::string path_;  // empty while the file has no name
-    int fd_ = -1;
+    UniqueFd fd_;
 };
 
 // Gives fd the owner, group and permission bits of old; false when they
@@ -250,11 +247,11 @@ bool Replace(const std::string& target, const std::string& dir, const struct sta
 
     // The rename is done; flushing the directory only hastens its reaching
     // the disk. A failure counts only when the new file is not in place.
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return true;
-    const int result = Fsync(dirFd);
+    UniqueFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dirFd) return true;
+    const int result = Fsync(dirFd.get());
     const int error = errno;
-    ::close(dirFd);
+    dirFd.reset();
     if (result == 0) return true;
     struct stat now {};
     if (::stat(target.c_str(), &now) == 0 && now.st_dev == written.st_dev &&
@@ -309,18 +306,13 @@ bool ReadWhole(int fd, off_t size, std::string& bytes) {
 // opened for writing without emptying it, its new size reserved first.
 void RewriteInPlace(const std::string& target, const std::string& content) {
     bool readable = true;
-    int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0 && errno == EACCES) {
+    UniqueFd file(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!file && errno == EACCES) {
         readable = false;
-        fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        file.reset(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     }
-    if (fd < 0) ThrowIoError(errno == ELOOP ? EACCES : errno);
-    struct Closer {
-        int fd;
-        ~Closer() {
-            if (fd >= 0) ::close(fd);
-        }
-    } closer{fd};
+    if (!file) ThrowIoError(errno == ELOOP ? EACCES : errno);
+    const int fd = file.get();
     struct stat info {};
     if (::fstat(fd, &info) != 0) ThrowIoError(errno);
     if (!S_ISREG(info.st_mode)) ThrowIoError(EACCES);
@@ -345,8 +337,7 @@ void RewriteInPlace(const std::string& target, const std::string& content) {
     Step(SaveStep::kWrittenInPlace);
     if (::ftruncate(fd, size) != 0) ThrowIoError(errno);
     if (Fsync(fd) != 0) ThrowIoError(errno);
-    closer.fd = -1;
-    if (::close(fd) != 0 && errno != EINTR) ThrowIoError(errno);
+    if (const int error = file.Close()) ThrowIoError(error);
 }
 
 }  // namespace

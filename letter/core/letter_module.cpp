@@ -1,9 +1,7 @@
 #include "letter/core/letter_module.h"
 
-#include <limits.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "base/error.h"
 
@@ -26,16 +24,10 @@ namespace {
 // The executable's full path; empty when it cannot be found.
 std::string ExecutablePath() {
     if (ExecutablePathHook()) return ExecutablePathHook()();
-    std::string path(PATH_MAX, '\0');
-    for (;;) {
-        const ssize_t size = ::readlink("/proc/self/exe", path.data(), path.size());
-        if (size < 0) return {};
-        if (static_cast<std::size_t>(size) < path.size()) {
-            path.resize(static_cast<std::size_t>(size));
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
+    std::error_code error;
+    std::string path = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    if (error) return {};
+    return path;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "base/error.h"
 
@@ -47,24 +48,14 @@ void ThrowIoError(int error) { throw Error(IoErrorMessage(error)); }
 TextReader::TextReader(bool stopAtCtrlZ, std::size_t limit)
     : stopAtCtrlZ_(stopAtCtrlZ), limit_(limit) {}
 
-TextReader::~TextReader() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 bool TextReader::Open(const std::string& path) {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    fd_.reset();
     // Without blocking: opening a named pipe would wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd) return false;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    fd_ = fd;
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    fd_ = std::move(fd);
     ended_ = false;
     taken_ = 0;
     buffer_.resize(kChunk);
@@ -74,9 +65,9 @@ bool TextReader::Open(const std::string& path) {
 
 bool TextReader::Fill() {
     if (pos_ < end_) return true;
-    if (ended_ || fd_ < 0) return false;
+    if (ended_ || !fd_) return false;
     for (;;) {
-        const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+        const ssize_t got = ::read(fd_.get(), buffer_.data(), buffer_.size());
         if (got > 0) {
             taken_ += static_cast<std::size_t>(got);
             if (taken_ > limit_) ThrowIoError(EFBIG);
@@ -129,10 +120,7 @@ void TextReader::ReadLine(std::string& line) {
 }
 
 void TextReader::Close() {
-    if (fd_ < 0) return;
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) ThrowIoError(errno);
+    if (const int error = fd_.Close()) ThrowIoError(error);
 }
 
 }  // namespace kilovue

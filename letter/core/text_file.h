@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <string>
 
+#include "base/unique_fd.h"
+
 namespace kilovue {
 
 // How much of one file a reader takes at most: a file still not at its end
@@ -36,7 +38,6 @@ public:
     // it and everything after it are never read. Reading more than limit
     // bytes of the file throws the error of a file too large.
     explicit TextReader(bool stopAtCtrlZ = false, std::size_t limit = kReadLimit);
-    ~TextReader();
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
@@ -65,7 +66,7 @@ private:
     bool stopAtCtrlZ_;
     std::size_t limit_;
     std::size_t taken_ = 0;  // bytes read from the file so far
-    int fd_ = -1;
+    UniqueFd fd_;
     bool ended_ = false;
     std::string buffer_;
     std::size_t pos_ = 0;

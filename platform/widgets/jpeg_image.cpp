@@ -43,6 +43,15 @@ extern "C" void EmitMessage(j_common_ptr cinfo, int level) {
     if (level < 0) ErrorExit(cinfo);
 }
 
+// Sends libjpeg's errors and corrupt-data warnings to ErrorExit; before
+// Start creates the decompressor, which reports through them.
+void RouteErrors(Decoder& d) {
+    d.cinfo.err = jpeg_std_error(&d.err);
+    d.err.error_exit = ErrorExit;
+    d.err.emit_message = EmitMessage;
+    d.cinfo.client_data = &d;
+}
+
 // The functions holding a setjmp keep no C++ objects and modify no local
 // that is read after the jump.
 // The smallest scale M/8 at which `full` pixels still cover `wanted`.
@@ -125,10 +134,7 @@ QImage PopulatedImage(int width, int height) {
 
 QImage DecodeJpeg(const unsigned char* data, std::size_t size, QString* error, QSize atLeast) {
     Decoder d{};
-    d.cinfo.err = jpeg_std_error(&d.err);
-    d.err.error_exit = ErrorExit;
-    d.err.emit_message = EmitMessage;
-    d.cinfo.client_data = &d;
+    RouteErrors(d);
 
     QImage image;
     const bool scale = !atLeast.isEmpty();
@@ -152,10 +158,7 @@ QImage DecodeJpeg(const unsigned char* data, std::size_t size, QString* error, Q
 
 QSize JpegPictureSize(const QByteArray& data, QString* error) {
     Decoder d{};
-    d.cinfo.err = jpeg_std_error(&d.err);
-    d.err.error_exit = ErrorExit;
-    d.err.emit_message = EmitMessage;
-    d.cinfo.client_data = &d;
+    RouteErrors(d);
     const bool ok = Start(d, reinterpret_cast<const unsigned char*>(data.constData()),
                           static_cast<std::size_t>(data.size()), 0, 0, true);
     const QSize size =
