@@ -21,26 +21,31 @@ std::vector<std::string> Lines(std::string_view text, bool keepEmptyLast) {
     return lines;
 }
 
-TEST(CrLfLines, SettingAndAddingFollowTheTextBoxRules) {
-    using V = std::vector<std::string>;
-    const struct {
-        const char* name;
-        std::string_view text;
-        V set;  // the piece after a final CR LF is no line
-        V add;  // it is
-    } cases[] = {
-        {"empty", "", V{}, V{""}},
-        {"one_line", "abc", V{"abc"}, V{"abc"}},
-        {"final_crlf", "a\r\nb\r\n", V{"a", "b"}, V{"a", "b", ""}},
-        {"lone_crlf", "\r\n", V{""}, V{"", ""}},
-        {"lone_cr_and_lf_are_text", "a\rb\nc", V{"a\rb\nc"}, V{"a\rb\nc"}},
-        {"cr_cr_lf", "a\r\r\nb", V{"a\r", "b"}, V{"a\r", "b"}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Lines(c.text, false), c.set) << c.name;
-        EXPECT_EQ(Lines(c.text, true), c.add) << c.name;
-    }
+using V = std::vector<std::string>;
+
+struct LinesCase {
+    const char* name;
+    std::string_view text;
+    V set;  // the piece after a final CR LF is no line
+    V add;  // it is
+};
+
+class CrLfLineCases : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(CrLfLineCases, SettingAndAddingFollowTheTextBoxRules) {
+    EXPECT_EQ(Lines(GetParam().text, false), GetParam().set);
+    EXPECT_EQ(Lines(GetParam().text, true), GetParam().add);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    CrLfLines, CrLfLineCases,
+    ::testing::Values(LinesCase{"empty", "", V{}, V{""}},
+                      LinesCase{"one_line", "abc", V{"abc"}, V{"abc"}},
+                      LinesCase{"final_crlf", "a\r\nb\r\n", V{"a", "b"}, V{"a", "b", ""}},
+                      LinesCase{"lone_crlf", "\r\n", V{""}, V{"", ""}},
+                      LinesCase{"lone_cr_and_lf_are_text", "a\rb\nc", V{"a\rb\nc"}, V{"a\rb\nc"}},
+                      LinesCase{"cr_cr_lf", "a\r\r\nb", V{"a\r", "b"}, V{"a\r", "b"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CrLfLines, WorksOnUtf16Too) {
     std::vector<std::u16string> lines;

@@ -20,9 +20,11 @@ import sys
 import tempfile
 import time
 
+from controls import (CHILD_FIRST_NAME, CHILD_LAST_NAME, ENREGISTRER, IMPRESSION_SHAFT,
+                      IMPRIMER, LABEL1, LETTER_PLAIN_SPOT, LETTER_TITLE, MAIN_PLAIN_SPOT,
+                      MAIN_TITLE, PRESCRIBER_FIELDS, edit_point, on_screen)
 from xsession import SKIP, Session, check, need, verdict
 
-MAIN_TITLE = "Calcul du pourcentage de perte de poids chez les enfants"
 WINDOW = (228, 193, 232)
 PINK = (255, 81, 168)
 APP_ID = "org.example.kilovue"
@@ -119,29 +121,29 @@ def run(s, prefix, shots):
     check(os.path.abspath(s.tmp) != os.path.abspath(prefix), "started from another folder")
     main = s.find_window(MAIN_TITLE)
     left, top, width, height = s.geometry(main)
-    shot = s.wait_for(lambda shot: shot.pixel(left + 300, top + 405) == WINDOW,
+    shot = s.wait_for(lambda shot: shot.pixel(*on_screen(left, top, MAIN_PLAIN_SPOT)) == WINDOW,
                       what="the main window to be drawn")
     # The picture: its ornaments (the scale at 537/800 of (400, 560)) are
     # not the window colour; the caption "Poids de base :" is drawn in dark.
     picture = shot.region(left + 200, top + 330, left + 340, top + 400)
     check(len({picture[i:i + 3] for i in range(0, len(picture), 3)}) > 5,
           "the background picture is drawn")
-    caption = shot.region(left + 24, top + 32, left + 107, top + 45)
+    caption = shot.region(left + LABEL1.x, top + LABEL1.y, left + LABEL1.x + LABEL1.width,
+                          top + LABEL1.y + LABEL1.height)
     check(any(sum(caption[i:i + 3]) < 200 for i in range(0, len(caption), 3)),
           "the caption of Label1 is drawn")
     if shots:
         s.save_png(os.path.join(shots, "installed-main-window.png"), left, top, width, height)
 
-    s.click(left + 460, top + 332)  # "Impression..."
-    letter = s.find_window("^Impression$")
+    s.click(*on_screen(left, top, IMPRESSION_SHAFT))
+    letter = s.find_window(LETTER_TITLE)
     lleft, ltop, lwidth, lheight = s.geometry(letter)
-    s.wait_for(lambda shot: shot.pixel(lleft + 300, ltop + 270) == PINK,
+    s.wait_for(lambda shot: shot.pixel(*on_screen(lleft, ltop, LETTER_PLAIN_SPOT)) == PINK,
                what="the letter window to be drawn")
-    places = [(16, 40), (16, 72), (16, 104), (16, 136), (16, 168), (16, 200), (16, 232)]
-    for (x, y), text in zip(places, HEADER):
-        s.click(lleft + x + 130, ltop + y + 10)
+    for field, text in zip(PRESCRIBER_FIELDS, HEADER):
+        s.click(*on_screen(lleft, ltop, edit_point(field)))
         s.type(text)
-    s.click(lleft + 224 + 36, ltop + 192 + 32)  # "Enregistrer"
+    s.click(*on_screen(lleft, ltop, ENREGISTRER.centre()))
     saved = os.path.join(prefix, "entete.txt")
     end = time.monotonic() + 10
     while time.monotonic() < end and not os.path.exists(saved):
@@ -150,16 +152,16 @@ def run(s, prefix, shots):
     check(not os.path.exists(os.path.join(s.tmp, "entete.txt")),
           "nothing saved in the working directory")
 
-    s.click(lleft + 320 + 130, ltop + 40 + 10)
+    s.click(*on_screen(lleft, ltop, edit_point(CHILD_FIRST_NAME)))
     s.type("Lea")
-    s.click(lleft + 320 + 130, ltop + 72 + 10)
+    s.click(*on_screen(lleft, ltop, edit_point(CHILD_LAST_NAME)))
     s.type("Durand")
     s.run("xdotool", "key", "Tab")
     time.sleep(0.3)
     if shots:
         s.save_png(os.path.join(shots, "installed-letter-window.png"), lleft, ltop, lwidth,
                    lheight)
-    s.click(lleft + 344 + 60, ltop + 152 + 32)  # "Imprimer"
+    s.click(*on_screen(lleft, ltop, IMPRIMER.centre()))
     # Composed with courrier.txt found, the letter goes to Qt's print
     # dialog, titled in French.
     dialog = s.find_window("^Imprimer$", timeout=30)

@@ -22,9 +22,12 @@ import sys
 import tempfile
 import time
 
+from controls import (CALCULER, CHILD_FIRST_NAME, CHILD_LAST_NAME, EDIT_BASE, EDIT_MEASURED,
+                      ENREGISTRER, IMPRESSION_SHAFT, IMPRIMER, LETTER_PLACE, LETTER_PLAIN_SPOT,
+                      LETTER_TITLE, MAIN_TITLE, MAIN_WINDOW, PRESCRIBER_FIELDS, edit_point,
+                      on_screen)
 from xsession import SKIP, Session, check, need, verdict
 
-MAIN_TITLE = "Calcul du pourcentage de perte de poids chez les enfants"
 PINK = (255, 81, 168)
 SOURCE = os.environ.get("KILOVUE_SOURCE_DIR",
                         os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -122,37 +125,36 @@ def main():
 def run(s, out_dir, page_png):
     main_window = s.find_window(MAIN_TITLE)
     mleft, mtop, _, _ = s.geometry(main_window)
-    check((mleft, mtop) == (513, 245), "main window at its designed place, got %r"
+    check((mleft, mtop) == MAIN_WINDOW[:2], "main window at its designed place, got %r"
           % ((mleft, mtop),))
-    s.click(mleft + 196, mtop + 42)  # editpb
+    s.click(*on_screen(mleft, mtop, EDIT_BASE.centre()))
     s.type("3500")
-    s.click(mleft + 196, mtop + 74)  # editpa
+    s.click(*on_screen(mleft, mtop, EDIT_MEASURED.centre()))
     s.type("3200")
-    s.click(mleft + 344 + 45, mtop + 24 + 40)  # "Calculer"
+    s.click(*on_screen(mleft, mtop, CALCULER.centre()))
     time.sleep(0.5)
-    s.click(mleft + 460, mtop + 332)  # "Impression..."
+    s.click(*on_screen(mleft, mtop, IMPRESSION_SHAFT))
 
-    letter = s.find_window("^Impression$")
+    letter = s.find_window(LETTER_TITLE)
     left, top, _, _ = s.geometry(letter)
-    check((left, top) == (439, 255), "letter window at its designed place, got %r"
+    check((left, top) == LETTER_PLACE, "letter window at its designed place, got %r"
           % ((left, top),))
-    s.wait_for(lambda shot: shot.pixel(left + 300, top + 270) == PINK,
+    s.wait_for(lambda shot: shot.pixel(*on_screen(left, top, LETTER_PLAIN_SPOT)) == PINK,
                what="the letter window to be drawn")
 
-    places = [(16, 40), (16, 72), (16, 104), (16, 136), (16, 168), (16, 200), (16, 232)]
-    for (x, y), text in zip(places, HEADER):
-        s.click(left + x + 130, top + y + 10)
+    for field, text in zip(PRESCRIBER_FIELDS, HEADER):
+        s.click(*on_screen(left, top, edit_point(field)))
         s.type(text)
-    s.click(left + 224 + 36, top + 192 + 32)  # "Enregistrer"
+    s.click(*on_screen(left, top, ENREGISTRER.centre()))
     time.sleep(0.5)
 
-    s.click(left + 320 + 130, top + 40 + 10)  # the child's first name
+    s.click(*on_screen(left, top, edit_point(CHILD_FIRST_NAME)))
     s.type(CHILD[0])
-    s.click(left + 320 + 130, top + 72 + 10)  # last name
+    s.click(*on_screen(left, top, edit_point(CHILD_LAST_NAME)))
     s.type(CHILD[1])
     s.run("xdotool", "key", "Tab")  # leaving it enables "Imprimer"
     time.sleep(0.3)
-    s.click(left + 344 + 60, top + 152 + 32)  # "Imprimer"
+    s.click(*on_screen(left, top, IMPRIMER.centre()))
 
     dialog = s.find_window("^Imprimer$", timeout=30)  # Qt's dialog, in French
     time.sleep(0.5)

@@ -13,10 +13,11 @@ import sys
 import tempfile
 import time
 
+from controls import (CALCULER, CHILD_LAST_NAME, EDIT_BASE, FERMER, IMPRESSION_SHAFT,
+                      LETTER_TITLE, MAIN_TITLE, edit_point, on_screen)
 from main_window_atspi import find_app, walk
 from xsession import SKIP, Session, check, verdict
 
-MAIN_TITLE = "Calcul du pourcentage de perte de poids chez les enfants"
 LINES = ["Jean", "Martin", "12 boulevard de la Reine-Marguerite-de-Valois", "75001", "Paris",
          "123456789", "01 02 03 04 05"]
 PRESCRIBER = ["Prénom", "Nom", "Adresse", "CP", "Ville", "ADELI", "N° de téléphone"]
@@ -76,8 +77,8 @@ def run(s, pyatspi):
     main = s.find_window(MAIN_TITLE)
     mleft, mtop, _, _ = s.geometry(main)
     app = find_app(pyatspi)
-    s.click(mleft + 460, mtop + 332)  # "Impression..."
-    letter = s.find_window("^Impression$")
+    s.click(*on_screen(mleft, mtop, IMPRESSION_SHAFT))
+    letter = s.find_window(LETTER_TITLE)
     left, top, _, _ = s.geometry(letter)
 
     # The prescriber fields carry no description, the child's two do.
@@ -103,7 +104,7 @@ def run(s, pyatspi):
         check(any(name == title for _, name in names), "the title %r" % title)
 
     # The plain message box: Tab out of the empty child's last name.
-    s.click(left + 320 + 130, top + 72 + 10)
+    s.click(*on_screen(left, top, edit_point(CHILD_LAST_NAME)))
     s.run("xdotool", "key", "Tab")
     s.find_window("^Kilovue$", timeout=20)
     said = wait_node(app, lambda e: e[1] == SENTENCE)
@@ -113,15 +114,15 @@ def run(s, pyatspi):
 
     # The error report: "Fermer" (the letter window covers the weights),
     # then "abc" as base weight and "Calculer".
-    s.click(left + 496 + 36, top + 152 + 32)
+    s.click(*on_screen(left, top, FERMER.centre()))
     end = time.monotonic() + 10
     while time.monotonic() < end and subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", "^Impression$"], env=s.env,
+            ["xdotool", "search", "--onlyvisible", "--name", LETTER_TITLE], env=s.env,
             capture_output=True).returncode == 0:
         time.sleep(0.05)
-    s.click(mleft + 196, mtop + 42)
+    s.click(*on_screen(mleft, mtop, EDIT_BASE.centre()))
     s.type("abc")
-    s.click(mleft + 344 + 45, mtop + 24 + 40)
+    s.click(*on_screen(mleft, mtop, CALCULER.centre()))
     s.find_window("^Kilovue$", timeout=20)
     report = wait_node(app, lambda e: e[0] == "text" and e[1] == REPORT)
     check(report is not None, "the error report's message is on the bus")

@@ -15,9 +15,11 @@ import sys
 import tempfile
 import time
 
+from controls import (CHILD_LAST_NAME, ENREGISTRER, IMPRESSION_SHAFT, LETTER_CLIENT,
+                      LETTER_PLACE, LETTER_PLAIN_SPOT, LETTER_TITLE, MAIN_TITLE,
+                      PRESCRIBER_FIELDS, edit_point, on_screen)
 from xsession import Session, check, verdict
 
-MAIN_TITLE = "Calcul du pourcentage de perte de poids chez les enfants"
 PINK = (255, 81, 168)
 
 
@@ -57,33 +59,25 @@ def visible(s, name):
 def run(s, home, screenshot):
     main = s.find_window(MAIN_TITLE)
     mleft, mtop, _, _ = s.geometry(main)
-    s.click(mleft + 460, mtop + 332)  # "Impression..." (400, 296, 99 x 73)
+    s.click(*on_screen(mleft, mtop, IMPRESSION_SHAFT))
 
-    wid = s.find_window("^Impression$")
+    wid = s.find_window(LETTER_TITLE)
     left, top, width, height = s.geometry(wid)
-    check((left, top) == (439, 255), "letter window at its designed place, got %r"
+    check((left, top) == LETTER_PLACE, "letter window at its designed place, got %r"
           % ((left, top),))
-    check((width, height) == (610, 277), "client area 610 x 277, got %r" % ((width, height),))
-    s.wait_for(lambda shot: shot.pixel(left + 300, top + 270) == PINK,
+    check((width, height) == LETTER_CLIENT, "client area %d x %d, got %r"
+          % (LETTER_CLIENT + ((width, height),)))
+    s.wait_for(lambda shot: shot.pixel(*on_screen(left, top, LETTER_PLAIN_SPOT)) == PINK,
                what="the pink window to be drawn")
 
-    # The seven prescriber fields: the edit box is right of the 100-pixel
-    # caption area.
-    fields = [
-        ((16, 40), "Helene"),
-        ((16, 72), "Martin"),
-        ((16, 104), "1 rue Haute"),
-        ((16, 136), "75001"),
-        ((16, 168), "Paris"),
-        ((16, 200), "123456789"),
-        ((16, 232), "01 02 03"),
-    ]
-    for (x, y), text in fields:
-        s.click(left + x + 130, top + y + 10)
+    # The seven prescriber fields, top to bottom.
+    texts = ["Helene", "Martin", "1 rue Haute", "75001", "Paris", "123456789", "01 02 03"]
+    for field, text in zip(PRESCRIBER_FIELDS, texts):
+        s.click(*on_screen(left, top, edit_point(field)))
         s.type(text)
-    s.click(left + 224 + 36, top + 192 + 32)  # "Enregistrer"
+    s.click(*on_screen(left, top, ENREGISTRER.centre()))
 
-    expected = b"".join(t.encode("cp1252") + b"\r\n" for _, t in fields)
+    expected = b"".join(t.encode("cp1252") + b"\r\n" for t in texts)
     path = os.path.join(home, "entete.txt")
     content = wait_file(path, expected)
     check(content == expected, "entete.txt holds the typed details in Windows-1252 with CR LF,"
@@ -97,7 +91,7 @@ def run(s, home, screenshot):
         s.save_png(screenshot, left, top, width, height)
 
     # Leaving an empty child's last name shows the plain message box.
-    s.click(left + 320 + 130, top + 72 + 10)
+    s.click(*on_screen(left, top, edit_point(CHILD_LAST_NAME)))
     s.run("xdotool", "key", "Tab")
     box = s.find_window("^Kilovue$", timeout=20)
     bleft, btop, bwidth, bheight = s.geometry(box)

@@ -8,9 +8,9 @@ through the session bus). usage: main_window_atspi.py <kilovue program>
 import sys
 import time
 
+from controls import CALCULER, EDIT_BASE, EDIT_MEASURED, MAIN_TITLE, on_screen
 from xsession import SKIP, Session
 
-TITLE = "Calcul du pourcentage de perte de poids chez les enfants"
 
 
 def walk(node, depth=0):
@@ -60,14 +60,14 @@ def main():
                                         "QT_ACCESSIBILITY": "1"})
     failures = []
     try:
-        wid = session.find_window(TITLE)
+        wid = session.find_window(MAIN_TITLE)
         left, top, _, _ = session.geometry(wid)
         app = find_app(pyatspi)
-        session.click(left + 196, top + 42)
+        session.click(*on_screen(left, top, EDIT_BASE.centre()))
         session.type("1000")
-        session.click(left + 196, top + 74)
+        session.click(*on_screen(left, top, EDIT_MEASURED.centre()))
         session.type("930")
-        session.click(left + 344 + 45, top + 24 + 40)
+        session.click(*on_screen(left, top, CALCULER.centre()))
 
         expected = {"Poids à %d %% de perte" % k: str(1000 - 10 * k) for k in range(1, 11)}
         expected["Perte de poids calculée"] = "70.00"

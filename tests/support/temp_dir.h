@@ -32,9 +32,12 @@ public:
     std::string File(const std::string& name) const { return (path_ / name).string(); }
 
     void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
+        WritePath(File(name), bytes);
+    }
+    static void WritePath(const std::string& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << bytes;
-        if (!out) throw std::runtime_error("cannot write " + name);
+        if (!out) throw std::runtime_error("cannot write " + path);
     }
     std::string Read(const std::string& name) const { return ReadPath(File(name)); }
     static std::string ReadPath(const std::string& path) {

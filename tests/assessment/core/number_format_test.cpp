@@ -29,6 +29,7 @@ struct FormatRow {
     Extended value;
     const char* general;
     const char* fixed2;
+    friend void PrintTo(const FormatRow& row, std::ostream* os) { *os << row.name; }
 };
 
 // Values given as 64-bit doubles are what the program stores.
@@ -66,13 +67,26 @@ const FormatRow kExamples[] = {
     {"extended_beyond_double", 1.18e4932L, "1.18E4932", "1.18E4932"},
 };
 
-TEST_F(FormatTest, ExamplesToTheCharacter) {
-    for (const auto& row : kExamples) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(FormatGeneral(row.value), row.general);
-        EXPECT_EQ(FormatFixed2(row.value), row.fixed2);
-    }
+class FormatExamples : public FormatTest, public ::testing::WithParamInterface<FormatRow> {};
+
+TEST_P(FormatExamples, ToTheCharacter) {
+    EXPECT_EQ(FormatGeneral(GetParam().value), GetParam().general);
+    EXPECT_EQ(FormatFixed2(GetParam().value), GetParam().fixed2);
 }
+
+// Qt sets the C locale from the environment; a comma locale there must
+// change nothing.
+TEST_P(FormatExamples, IndependentOfTheCLibraryLocale) {
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "fr_FR.UTF-8"), nullptr)
+        << "the fr_FR.UTF-8 locale is missing: tools/install-deps generates it";
+    EXPECT_EQ(FormatGeneral(GetParam().value), GetParam().general);
+    EXPECT_EQ(FormatFixed2(GetParam().value), GetParam().fixed2);
+    std::setlocale(LC_ALL, previous.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(FormatTest, FormatExamples, ::testing::ValuesIn(kExamples),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormatTest, ExpansionTiesGoToEven) {
     // Exactly representable 19-digit integers that end in 5.
@@ -93,17 +107,10 @@ TEST_F(FormatTest, UsesTheProcessSeparator) {
     EXPECT_THROW(ParseDecimal("3.5"), std::exception);
 }
 
-TEST_F(FormatTest, IndependentOfTheCLibraryLocale) {
-    // Qt sets the C locale from the environment; a comma locale there must
-    // change nothing.
+TEST_F(FormatTest, ParsingIndependentOfTheCLibraryLocale) {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     ASSERT_NE(std::setlocale(LC_ALL, "fr_FR.UTF-8"), nullptr)
         << "the fr_FR.UTF-8 locale is missing: tools/install-deps generates it";
-    for (const auto& row : kExamples) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(FormatGeneral(row.value), row.general);
-        EXPECT_EQ(FormatFixed2(row.value), row.fixed2);
-    }
     EXPECT_EQ(ParseDecimal("3.5"), 3.5L);
     EXPECT_EQ(ParseDecimal("1.25e-3"), 1.25e-3L);
     std::setlocale(LC_ALL, previous.c_str());

@@ -10,6 +10,7 @@
 #include "assessment/core/decimal_separator.h"
 #include "assessment/core/number_format.h"
 #include "base/error.h"
+#include "row_name.h"
 
 namespace kilovue {
 namespace {
@@ -19,58 +20,64 @@ protected:
     void SetUp() override { SetProcessDecimalSeparator('.'); }
 };
 
-TEST_F(ParseTest, AcceptedForms) {
-    const struct {
-        const char* text;
-        Extended value;
-    } rows[] = {
-        // clang-format off
-        {"3500", 3500},
-        {"  3500  ", 3500},
-        {"+3.5", 3.5},
-        {"-3.5", -3.5},
-        {".", 0},               // a lone separator reads 0
-        {"-.", 0},
-        {"1.", 1},
-        {".5", 0.5},
-        {"007", 7},
-        {"1e3", 1000},
-        {"1E+3", 1000},
-        {"25e-1", 2.5},
-        {"1E", 1},              // "E" without digits: exponent 0
-        {"1e-", 1},
-        {"2E+ ", 2},
-        {"1e0005", 1e5},        // leading zeros keep the exponent below 500
-        {"0e4999", 0},
-        {"1e4932", 1e4932L},
-        {"1e-4999", 0},         // underflow is not an error
-        {"3.29", 3.29L},        // correctly rounded to extended
-        {"0.1", 0.1L},
-        // clang-format on
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.text);
-        EXPECT_EQ(ParseDecimal(row.text), row.value);
+struct Accepted {
+    const char* text;
+    Extended value;
+    friend void PrintTo(const Accepted& row, std::ostream* os) { *os << '"' << row.text << '"'; }
+};
+
+class AcceptedForm : public ParseTest, public ::testing::WithParamInterface<Accepted> {};
+
+TEST_P(AcceptedForm, ReadsItsValue) { EXPECT_EQ(ParseDecimal(GetParam().text), GetParam().value); }
+
+INSTANTIATE_TEST_SUITE_P(ParseTest, AcceptedForm,
+                         ::testing::Values(
+                             // clang-format off
+        Accepted{"3500", 3500},
+        Accepted{"  3500  ", 3500},
+        Accepted{"+3.5", 3.5},
+        Accepted{"-3.5", -3.5},
+        Accepted{".", 0},               // a lone separator reads 0
+        Accepted{"-.", 0},
+        Accepted{"1.", 1},
+        Accepted{".5", 0.5},
+        Accepted{"007", 7},
+        Accepted{"1e3", 1000},
+        Accepted{"1E+3", 1000},
+        Accepted{"25e-1", 2.5},
+        Accepted{"1E", 1},              // "E" without digits: exponent 0
+        Accepted{"1e-", 1},
+        Accepted{"2E+ ", 2},
+        Accepted{"1e0005", 1e5},        // leading zeros keep the exponent below 500
+        Accepted{"0e4999", 0},
+        Accepted{"1e4932", 1e4932L},
+        Accepted{"1e-4999", 0},         // underflow is not an error
+        Accepted{"3.29", 3.29L},        // correctly rounded to extended
+        Accepted{"0.1", 0.1L}  // clang-format on
+                             ),
+                         [](const auto& info) { return testing::RowName(info.param.text); });
+
+TEST_F(ParseTest, NegativeZeroKeepsItsSign) { EXPECT_TRUE(std::signbit(ParseDecimal("-0"))); }
+
+class RejectedForm : public ParseTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RejectedForm, QuotesTheCompleteText) {
+    const std::string text = GetParam();
+    try {
+        ParseDecimal(text);
+        ADD_FAILURE() << "accepted";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "'" + text + "' n'est pas une valeur en virgule flottante correcte");
     }
-    EXPECT_TRUE(std::signbit(ParseDecimal("-0")));
 }
 
-TEST_F(ParseTest, RejectedFormsQuoteTheCompleteText) {
-    const char* rows[] = {"",       " ",      "+",   "-",     "1 2", "\t1",   "1\t",  "1,000",
-                          "0x10",   "INF",    "nan", "1.2.3", "--1", "1e--1", "e5",   "1e5000",
-                          "1e4990", "1e4933", "٣",   " abc ", "1\n", "1 e3",  "1e 3", "1_000"};
-    for (const char* text : rows) {
-        SCOPED_TRACE(text);
-        try {
-            ParseDecimal(text);
-            ADD_FAILURE() << "accepted";
-        } catch (const Error& e) {
-            EXPECT_EQ(
-                std::string(e.what()),
-                "'" + std::string(text) + "' n'est pas une valeur en virgule flottante correcte");
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(ParseTest, RejectedForm,
+                         ::testing::Values("", " ", "+", "-", "1 2", "\t1", "1\t", "1,000", "0x10",
+                                           "INF", "nan", "1.2.3", "--1", "1e--1", "e5", "1e5000",
+                                           "1e4990", "1e4933", "٣", " abc ", "1\n", "1 e3", "1e 3",
+                                           "1_000"),
+                         [](const auto& info) { return testing::RowName(info.param); });
 
 TEST_F(ParseTest, ExponentDigitsStopAtFiveHundred) {
     // 4, 49, 499 are below 500 so the fourth digit is taken; 500 is not,

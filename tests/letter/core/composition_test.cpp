@@ -254,27 +254,40 @@ TEST_F(ComposeFromFiles, LargeBodyIsReadWhole) {
     EXPECT_EQ(c.lines.back(), " 10% -----> 3150 g.");
 }
 
-TEST_F(ComposeFromFiles, PipesAndDevicesAtEitherNameCannotBeOpened) {
-    const auto pipe = [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); };
-    const auto zero = [](const std::string& path) {
-        std::filesystem::create_symlink("/dev/zero", path);
-    };
-    const std::function<void(const std::string&)> makers[] = {pipe, zero};
-    for (const auto& make : makers) {
-        for (const char* name : {kHeaderFileName, kBodyFileName}) {
-            std::filesystem::remove(dir.File(kHeaderFileName));
-            std::filesystem::remove(dir.File(kBodyFileName));
-            dir.Write(kHeaderFileName, kHeaderBytes);
-            dir.Write(kBodyFileName, "x");
-            std::filesystem::remove(dir.File(name));
-            make(dir.File(name));
-            EXPECT_EQ(Compose().outcome, name == kHeaderFileName
-                                             ? CompositionOutcome::kHeaderMissing
-                                             : CompositionOutcome::kBodyMissing)
-                << name;
-        }
-    }
+// A pipe or a device at the header's or at the body's name.
+struct NotAFileCase {
+    const char* name;
+    const char* file;
+    void (*make)(const std::string& path);
+    CompositionOutcome outcome;
+    friend void PrintTo(const NotAFileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+void MakePipe(const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); }
+void MakeLinkToZero(const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }
+
+class NotAFileAtEitherName : public ComposeFromFiles,
+                             public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(NotAFileAtEitherName, CannotBeOpened) {
+    dir.Write(kHeaderFileName, kHeaderBytes);
+    dir.Write(kBodyFileName, "x");
+    std::filesystem::remove(dir.File(GetParam().file));
+    GetParam().make(dir.File(GetParam().file));
+    EXPECT_EQ(Compose().outcome, GetParam().outcome);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ComposeFromFiles, NotAFileAtEitherName,
+    ::testing::Values(NotAFileCase{"pipe_as_header", kHeaderFileName, MakePipe,
+                                   CompositionOutcome::kHeaderMissing},
+                      NotAFileCase{"pipe_as_body", kBodyFileName, MakePipe,
+                                   CompositionOutcome::kBodyMissing},
+                      NotAFileCase{"dev_zero_as_header", kHeaderFileName, MakeLinkToZero,
+                                   CompositionOutcome::kHeaderMissing},
+                      NotAFileCase{"dev_zero_as_body", kBodyFileName, MakeLinkToZero,
+                                   CompositionOutcome::kBodyMissing}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ComposeFromFiles, UnknownProgramDirectoryIsAnError) {
     try {

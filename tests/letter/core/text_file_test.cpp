@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,41 +101,77 @@ TEST(TextFile, ReadingPastTheEndGivesEmptyText) {
     }
 }
 
-TEST(TextFile, OnlyRegularFilesOpenAndNothingWaitsForAWriter) {
+// What a path may name besides a regular file, made in the test folder.
+struct NotAFile {
+    const char* name;
+    std::function<std::string(const TempDir&)> make;  // returns the path to open
+    friend void PrintTo(const NotAFile& c, std::ostream* os) { *os << c.name; }
+};
+
+class NoRegularFile : public ::testing::TestWithParam<NotAFile> {};
+
+TEST_P(NoRegularFile, DoesNotOpenAndNothingWaitsForAWriter) {
     TempDir dir;
-    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0666), 0);
-    std::filesystem::create_symlink("/dev/zero", dir.File("zero"));
-    std::filesystem::create_symlink(dir.File("pipe"), dir.File("link_to_pipe"));
-    for (const std::string& path :
-         {dir.File("missing.txt"), dir.Dir(), dir.File("pipe"), dir.File("link_to_pipe"),
-          dir.File("zero"), std::string("/dev/zero"), std::string("/dev/null")}) {
-        TextReader reader;
-        EXPECT_FALSE(reader.Open(path)) << path;
+    const std::string path = GetParam().make(dir);
+    TextReader reader;
+    EXPECT_FALSE(reader.Open(path)) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFile, NoRegularFile,
+    ::testing::Values(
+        NotAFile{"missing_file", [](const TempDir& d) { return d.File("missing.txt"); }},
+        NotAFile{"directory", [](const TempDir& d) { return d.Dir(); }},
+        NotAFile{"named_pipe",
+                 [](const TempDir& d) {
+                     EXPECT_EQ(::mkfifo(d.File("pipe").c_str(), 0666), 0);
+                     return d.File("pipe");
+                 }},
+        NotAFile{"link_to_named_pipe",
+                 [](const TempDir& d) {
+                     EXPECT_EQ(::mkfifo(d.File("pipe").c_str(), 0666), 0);
+                     std::filesystem::create_symlink(d.File("pipe"), d.File("link_to_pipe"));
+                     return d.File("link_to_pipe");
+                 }},
+        NotAFile{"link_to_dev_zero",
+                 [](const TempDir& d) {
+                     std::filesystem::create_symlink("/dev/zero", d.File("zero"));
+                     return d.File("zero");
+                 }},
+        NotAFile{"dev_zero", [](const TempDir&) { return std::string("/dev/zero"); }},
+        NotAFile{"dev_null", [](const TempDir&) { return std::string("/dev/null"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A 70,000-byte line and a last one, read with a size limit: whole at the
+// file's size, an error one byte below it and far below it.
+class SizeLimit : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(SizeLimit, ReadingStopsWithAnIoErrorPastTheLimit) {
+    const std::size_t limit = GetParam();
+    TempDir dir;
+    dir.Write("f.txt", std::string(70000, 'x') + "\r\nend");
+    TextReader reader(false, limit);
+    ASSERT_TRUE(reader.Open(dir.File("f.txt")));
+    std::string line;
+    std::optional<std::string> error;
+    try {
+        reader.ReadLine(line);
+        reader.ReadLine(line);
+    } catch (const Error& e) {
+        error = e.what();
+    }
+    if (limit >= 70005) {
+        EXPECT_EQ(error, std::nullopt);
+        EXPECT_EQ(line, "end");
+    } else {
+        EXPECT_EQ(error, "Erreur E/S 223");
     }
 }
 
-TEST(TextFile, ReadingStopsWithAnIoErrorPastTheLimit) {
-    TempDir dir;
-    dir.Write("f.txt", std::string(70000, 'x') + "\r\nend");
-    for (const std::size_t limit : {std::size_t{70005}, std::size_t{70004}, std::size_t{100}}) {
-        TextReader reader(false, limit);
-        ASSERT_TRUE(reader.Open(dir.File("f.txt")));
-        std::string line;
-        std::optional<std::string> error;
-        try {
-            reader.ReadLine(line);
-            reader.ReadLine(line);
-        } catch (const Error& e) {
-            error = e.what();
-        }
-        if (limit >= 70005) {
-            EXPECT_EQ(error, std::nullopt);
-            EXPECT_EQ(line, "end");
-        } else {
-            EXPECT_EQ(error, "Erreur E/S 223") << limit;
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(TextFile, SizeLimit,
+                         ::testing::Values(std::size_t{70005}, std::size_t{70004},
+                                           std::size_t{100}),
+                         [](const auto& info) { return "limit_" + std::to_string(info.param); });
 
 TEST(TextFile, ReadErrorIsRaisedWithItsNumber) {
     // Reading /proc/self/mem at offset 0 fails with EIO.
@@ -149,27 +186,36 @@ TEST(TextFile, ReadErrorIsRaisedWithItsNumber) {
     }
 }
 
-TEST(TextFile, ErrorMessagesByCause) {
-    const std::string denied = "Acc\xc3\xa8s au fichier refus\xc3\xa9";
-    const std::pair<int, std::string> cases[] = {
-        {ENOENT, "Fichier introuvable"},
-        {ENOTDIR, "Nom de fichier incorrect"},
-        {ENAMETOOLONG, "Nom de fichier incorrect"},
-        {EMFILE, "Trop de fichiers ouverts"},
-        {ENFILE, "Trop de fichiers ouverts"},
-        {EACCES, denied},
-        {EPERM, denied},
-        {EROFS, denied},
-        {ENOSPC, "Erreur E/S 112"},
-        {EDQUOT, "Erreur E/S 112"},
-        {EBUSY, "Erreur E/S 32"},
-        {ETXTBSY, "Erreur E/S 32"},
-        {EIO, "Erreur E/S 5"},
-        {EFBIG, "Erreur E/S 223"},
-        {EOVERFLOW, "Erreur E/S 75"},
-    };
-    for (const auto& [error, message] : cases) EXPECT_EQ(IoErrorMessage(error), message) << error;
+const std::string kDenied = "Acc\xc3\xa8s au fichier refus\xc3\xa9";
+
+struct CauseCase {
+    const char* name;
+    int error;
+    std::string message;
+    friend void PrintTo(const CauseCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ErrorMessage : public ::testing::TestWithParam<CauseCase> {};
+
+TEST_P(ErrorMessage, SaysTheCause) {
+    EXPECT_EQ(IoErrorMessage(GetParam().error), GetParam().message);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFile, ErrorMessage,
+    ::testing::Values(
+        CauseCase{"ENOENT", ENOENT, "Fichier introuvable"},
+        CauseCase{"ENOTDIR", ENOTDIR, "Nom de fichier incorrect"},
+        CauseCase{"ENAMETOOLONG", ENAMETOOLONG, "Nom de fichier incorrect"},
+        CauseCase{"EMFILE", EMFILE, "Trop de fichiers ouverts"},
+        CauseCase{"ENFILE", ENFILE, "Trop de fichiers ouverts"},
+        CauseCase{"EACCES", EACCES, kDenied}, CauseCase{"EPERM", EPERM, kDenied},
+        CauseCase{"EROFS", EROFS, kDenied}, CauseCase{"ENOSPC", ENOSPC, "Erreur E/S 112"},
+        CauseCase{"EDQUOT", EDQUOT, "Erreur E/S 112"}, CauseCase{"EBUSY", EBUSY, "Erreur E/S 32"},
+        CauseCase{"ETXTBSY", ETXTBSY, "Erreur E/S 32"}, CauseCase{"EIO", EIO, "Erreur E/S 5"},
+        CauseCase{"EFBIG", EFBIG, "Erreur E/S 223"},
+        CauseCase{"EOVERFLOW", EOVERFLOW, "Erreur E/S 75"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kilovue

@@ -41,67 +41,90 @@ struct OutlineCase {
     TIAeverButton::ButtonKind kind;
     int width, height;
     std::vector<Point> points;
+    friend void PrintTo(const OutlineCase& c, std::ostream* os) { *os << c.name; }
 };
 
+class IAeverButtonOutline : public ::testing::TestWithParam<OutlineCase> {};
+
 // Points of each outline in its unturned box, from the shapes' description.
-TEST(IAeverButtonOutline, PointsInsideAndOutside) {
-    const OutlineCase cases[] = {
-        {"arrow_99x73",
-         TIAeverButton::bkArrow,
-         99,
-         73,
-         {{10, 36, true},     // shaft
-          {10, 20, false},    // above the shaft
-          {10, 52, false},    // below it
-          {52, 3, true},      // the head is full height at its base
-          {97, 36, true},     // near the tip
-          {95, 10, false}}},  // beside the tip
-        {"cross_81x81",
-         TIAeverButton::bkCross,
-         81,
-         81,
-         {{40, 40, true},
-          {40, 1, true},     // the flat tip of the top arm
-          {28, 3, false},    // the blunted end of the top arm
-          {5, 5, false},     // corner
-          {20, 20, false},   // beyond the diagonal across an inner corner
-          {24, 24, true}}},  // on the arms' side of it
-        {"cross1_75x65",
-         TIAeverButton::bkCross1,
-         75,
-         65,
-         {{2, 2, true},  // corner square
-          {73, 63, true},
-          {37.5, 5, false},  // the top notch
-          {37.5, 17, true},  // below its flat bottom
-          {4, 32.5, false},  // the left notch
-          {37.5, 32.5, true}}},
-        {"cutrect_73x65",
-         TIAeverButton::bkCutRect,
-         73,
-         65,
-         {{2, 2, false},  // top-left cut
-          {71, 2, true},
-          {71, 63, false},  // bottom-right cut
-          {2, 63, true},
-          {20, 2, true}}},
-    };
-    for (const OutlineCase& c : cases) {
-        const QPolygonF outline = TIAeverButton::Outline(c.kind, c.width, c.height);
-        EXPECT_EQ(outline.boundingRect(), QRectF(0, 0, c.width, c.height)) << c.name;
-        for (const Point& p : c.points)
-            EXPECT_EQ(outline.containsPoint({p.x, p.y}, Qt::OddEvenFill), p.inside)
-                << c.name << " at " << p.x << "," << p.y;
-    }
+TEST_P(IAeverButtonOutline, PointsInsideAndOutside) {
+    const OutlineCase& c = GetParam();
+    const QPolygonF outline = TIAeverButton::Outline(c.kind, c.width, c.height);
+    EXPECT_EQ(outline.boundingRect(), QRectF(0, 0, c.width, c.height));
+    for (const Point& p : c.points)
+        EXPECT_EQ(outline.containsPoint({p.x, p.y}, Qt::OddEvenFill), p.inside)
+            << "at " << p.x << "," << p.y;
 }
 
-TEST(IAeverButtonAngle, WrapsWithinMinus1799To1800) {
-    const std::pair<int, int> cases[] = {
-        {0, 0},        {1800, 1800}, {1801, -1799},  {-1799, -1799},
-        {-1800, 1800}, {3600, 0},    {5400, 1800},   {-5400, 1800},
-        {3640, 40},    {-3640, -40}, {INT_MAX, 847}, {INT_MIN, -848},  // no overflow on the way
-    };
-    for (const auto& [in, out] : cases) EXPECT_EQ(TIAeverButton::WrapAngle(in), out) << in;
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, IAeverButtonOutline,
+    ::testing::Values(OutlineCase{"arrow_99x73",
+                                  TIAeverButton::bkArrow,
+                                  99,
+                                  73,
+                                  {{10, 36, true},     // shaft
+                                   {10, 20, false},    // above the shaft
+                                   {10, 52, false},    // below it
+                                   {52, 3, true},      // the head is full height at its base
+                                   {97, 36, true},     // near the tip
+                                   {95, 10, false}}},  // beside the tip
+                      OutlineCase{"cross_81x81",
+                                  TIAeverButton::bkCross,
+                                  81,
+                                  81,
+                                  {{40, 40, true},
+                                   {40, 1, true},     // the flat tip of the top arm
+                                   {28, 3, false},    // the blunted end of the top arm
+                                   {5, 5, false},     // corner
+                                   {20, 20, false},   // beyond the diagonal across an inner corner
+                                   {24, 24, true}}},  // on the arms' side of it
+                      OutlineCase{"cross1_75x65",
+                                  TIAeverButton::bkCross1,
+                                  75,
+                                  65,
+                                  {{2, 2, true},  // corner square
+                                   {73, 63, true},
+                                   {37.5, 5, false},  // the top notch
+                                   {37.5, 17, true},  // below its flat bottom
+                                   {4, 32.5, false},  // the left notch
+                                   {37.5, 32.5, true}}},
+                      OutlineCase{"cutrect_73x65",
+                                  TIAeverButton::bkCutRect,
+                                  73,
+                                  65,
+                                  {{2, 2, false},  // top-left cut
+                                   {71, 2, true},
+                                   {71, 63, false},  // bottom-right cut
+                                   {2, 63, true},
+                                   {20, 2, true}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct WrapCase {
+    const char* name;
+    int in, out;
+    friend void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.in; }
+};
+
+class IAeverButtonWrap : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(IAeverButtonWrap, WithinMinus1799To1800) {
+    EXPECT_EQ(TIAeverButton::WrapAngle(GetParam().in), GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IAeverButtonAngle, IAeverButtonWrap,
+    ::testing::Values(WrapCase{"0_0", 0, 0}, WrapCase{"1800_1800", 1800, 1800},
+                      WrapCase{"1801_minus_1799", 1801, -1799},
+                      WrapCase{"minus_1799_minus_1799", -1799, -1799},
+                      WrapCase{"minus_1800_1800", -1800, 1800}, WrapCase{"3600_0", 3600, 0},
+                      WrapCase{"5400_1800", 5400, 1800}, WrapCase{"minus_5400_1800", -5400, 1800},
+                      WrapCase{"3640_40", 3640, 40}, WrapCase{"minus_3640_minus_40", -3640, -40},
+                      // no overflow on the way
+                      WrapCase{"int_max_847", INT_MAX, 847},
+                      WrapCase{"int_min_minus_848", INT_MIN, -848}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IAeverButtonAngle, SettingWrapsTheAngle) {
     TIAeverButton button;
     button.SetButtonAngle(1801);
     EXPECT_EQ(button.ButtonAngle(), -1799);
