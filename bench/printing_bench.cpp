@@ -98,14 +98,19 @@ private:
     kilovue::testing::PrintDialogAnswer answer_;
 };
 
-// The program's whole "Imprimer" after its composition, with the letter
-// window's dialog, which lasts as long as the window.
+// The program's whole "Imprimer" after its composition, as the letter
+// window's handler goes on: its dialog, which lasts as long as the window,
+// then, once it is confirmed, the letter on the program's printer.
+void Imprimer(TPrintDialog& dialog, const QStringList& lines) {
+    if (dialog.Execute()) kilovue::PrintLetter(Printer(), lines);
+}
+
 Phases WholeCall(TPrintDialog& dialog, const QStringList& lines, const Mark& mark = {}) {
     Phases phases;
     phases.start = Clock::now();
     {
         const ConfirmWhenShown confirm(phases, mark);
-        kilovue::PrintLetter(dialog, lines);
+        Imprimer(dialog, lines);
     }
     phases.done = Clock::now();
     if (mark) mark("job");
@@ -236,7 +241,7 @@ void PrintLetter(benchmark::State& state) {
         return true;
     });
     for (auto _ : state) {
-        kilovue::PrintLetter(dialog, lines);
+        Imprimer(dialog, lines);
         state.SetIterationTime(Seconds(Clock::now() - confirmed));
     }
 }

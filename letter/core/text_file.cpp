@@ -15,36 +15,6 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 }  // namespace
 
-std::string IoErrorMessage(int error) {
-    switch (error) {
-        case ENOENT:
-            return "Fichier introuvable";
-        case ENOTDIR:
-        case ENAMETOOLONG:
-        case ELOOP:
-            return "Nom de fichier incorrect";
-        case EMFILE:
-        case ENFILE:
-            return "Trop de fichiers ouverts";
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return "Acc\xc3\xa8s au fichier refus\xc3\xa9";
-        case ENOSPC:
-        case EDQUOT:
-            return "Erreur E/S 112";
-        case EBUSY:
-        case ETXTBSY:
-            return "Erreur E/S 32";
-        case EFBIG:
-            return "Erreur E/S 223";
-        default:
-            return "Erreur E/S " + std::to_string(error);
-    }
-}
-
-void ThrowIoError(int error) { throw Error(IoErrorMessage(error)); }
-
 TextReader::TextReader(bool stopAtCtrlZ, std::size_t limit)
     : stopAtCtrlZ_(stopAtCtrlZ), limit_(limit) {}
 

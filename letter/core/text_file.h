@@ -1,6 +1,6 @@
 #pragma once
-// Reading the program's 8-bit text files ("entete.txt", "courrier.txt") and
-// turning system errors into the program's French messages.
+// Reading the program's 8-bit text files ("entete.txt", "courrier.txt"); the
+// French messages of system errors (IoErrorMessage, ThrowIoError) come with it.
 //
 // Reading rules: a line ends at a line feed, with or without a carriage
 // return before it; a carriage return not followed by a line feed is dropped;
@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 
+#include "base/io_error.h"
 #include "base/unique_fd.h"
 
 namespace kilovue {
@@ -19,16 +20,6 @@ namespace kilovue {
 // its content) is read no further and gives the I/O error of a file too
 // large ("Erreur E/S 223").
 inline constexpr std::size_t kReadLimit = std::size_t{256} << 20;
-
-// The French message for a system error number (errno), without the final
-// period: "Fichier introuvable", "Nom de fichier incorrect", "Trop de
-// fichiers ouverts", "Accès au fichier refusé", otherwise "Erreur E/S n" with
-// the Windows number where Linux has the same cause (a full disk is 112, a
-// busy file 32, a file too large 223) and the errno itself elsewhere. UTF-8.
-std::string IoErrorMessage(int error);
-
-// Throws kilovue::Error with IoErrorMessage(error).
-[[noreturn]] void ThrowIoError(int error);
 
 // One text file open for reading, line by line. Not copyable; closes the file
 // silently when destroyed without Close().

@@ -18,6 +18,7 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/fonts/fonts.h"
 #include "platform/printing/print_dialog.h"
+#include "platform/printing/printer.h"
 #include "platform/shaped_button/shaped_button.h"
 #include "platform/widgets/captioned_edit.h"
 #include "platform/widgets/colors.h"
@@ -307,7 +308,10 @@ void TForm2::IAeverButton2Click() {
             case kilovue::CompositionOutcome::kComposed:
                 break;
         }
-        kilovue::PrintLetter(*PrintDialog1, Memo1->Count(),
+        // Then the print dialog; cancelled or closed, nothing is printed and
+        // nothing said, and the letter stays in Memo1.
+        if (!PrintDialog1->Execute()) return;
+        kilovue::PrintLetter(Printer(), Memo1->Count(),
                              [this](qsizetype i) { return Memo1->Line(i); });
     });
 }

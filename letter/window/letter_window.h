@@ -65,7 +65,7 @@ public:
     // Handlers, named after control and event.
     void IAeverButton3Click();  // "Fermer": hides the window
     void IAeverButton1Click();  // "Enregistrer": saves the seven fields
-    void IAeverButton2Click();  // "Imprimer": composes the letter, prints it
+    void IAeverButton2Click();  // "Imprimer": composes, shows the print dialog, prints
     void FormCreate();
     void ProLabelEditChange();  // any prescriber field changed
     void ProLabelEdit8Exit();   // the child-name check

@@ -8,16 +8,20 @@
 
 #include "base/error.h"
 #include "platform/printing/print_queue.h"
+#include "platform/printing/qt_print_dialog_names.h"
 
 namespace {
+
+namespace qt_dialog = kilovue::qt_print_dialog;
 
 // Qt's dialog shows its page range group (all pages, a range, the page set)
 // whatever its options say; the letter is one page, and an even page set
 // would print nothing, so the group is kept hidden. Qt's dialog also opens
 // on the printer's queue even when the printer prints to a file: once it is
 // shown (its list then holds the file entry, last), this selects that
-// entry, so that a confirmed print to file is offered again. Without Qt's
-// widgets of those names the dialog shows them as Qt has them.
+// entry, so that a confirmed print to file is offered again. Both reach
+// inside Qt's dialog (qt_print_dialog_names.h); without Qt's widgets of
+// those names the dialog shows them as Qt has them.
 class AdjustShownDialog : public QObject {
 public:
     AdjustShownDialog(QDialog* dialog, bool selectFile) : QObject(dialog), selectFile_(selectFile) {
@@ -28,12 +32,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && !adjusted_) {
             adjusted_ = true;
-            range_ = watched->findChild<QWidget*>(QStringLiteral("gbPrintRange"));
+            range_ = qt_dialog::Find<QWidget>(*watched, qt_dialog::kPrintRange);
             if (range_) {
                 range_->hide();
                 range_->installEventFilter(this);
             }
-            if (auto* printers = watched->findChild<QComboBox*>(QStringLiteral("printers"));
+            if (auto* printers = qt_dialog::Find<QComboBox>(*watched, qt_dialog::kPrinters);
                 printers && selectFile_)
                 printers->setCurrentIndex(printers->count() - 1);
         } else if (event->type() == QEvent::ShowToParent && range_ && watched == range_) {

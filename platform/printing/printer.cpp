@@ -17,6 +17,7 @@
 #include <map>
 
 #include "base/error.h"
+#include "base/io_error.h"
 #include "base/write_all.h"
 #include "platform/fonts/fonts.h"
 #include "platform/fonts/text_cell.h"
@@ -25,7 +26,13 @@
 namespace {
 
 // Where Qt's CUPS print engine keeps a job's CUPS options (page set, page
-// order, pages per sheet, the driver's options), as name, value, ...
+// order, pages per sheet, the driver's options), as name, value, ... This is
+// a Qt internal, not Qt's API: the key PPK_CupsOptions of Qt's private
+// header QtPrintSupport/private/qcups_p.h, which the CUPS print engine
+// (QCupsPrintEngine) and Qt's print dialog read and write; checked against
+// Qt 6.4.2 as Debian 12 ships it (libqt6printsupport6 6.4.2+dfsg). Only
+// JobOptions and SetJobOptions below use it; everything else, tests
+// included, goes through them.
 const auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 std::unique_ptr<TPrinter>& ProgramPrinter() {
@@ -133,15 +140,15 @@ void TPrinter::BeginDoc() {
     if (toFile) {
         // Qt's PDF writer drops write errors: it writes into memory, and
         // the program writes the file itself.
-        file_ = ::open(fileName_.toLocal8Bit().constData(),
-                       O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (file_ < 0) throw kilovue::Error("Imprimante sélectionnée incorrecte");
-        memory_ = ::memfd_create("kilovue-letter", MFD_CLOEXEC);
-        if (memory_ < 0) {
+        file_.reset(::open(fileName_.toLocal8Bit().constData(),
+                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        if (!file_) throw kilovue::Error("Imprimante sélectionnée incorrecte");
+        memory_.reset(::memfd_create("kilovue-letter", MFD_CLOEXEC));
+        if (!memory_) {
             CloseFile(/*remove=*/true);
             throw kilovue::Error("Imprimante sélectionnée incorrecte");
         }
-        device_->setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(memory_));
+        device_->setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(memory_.get()));
     }
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(device_.get())) {
@@ -152,8 +159,8 @@ void TPrinter::BeginDoc() {
     canvas_.Begin(painter_.get(), PageWidth(), PageHeight());
 }
 
-int TPrinter::EndDoc() {
-    if (!Printing()) return 0;
+void TPrinter::EndDoc() {
+    if (!Printing()) return;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     const bool toFile = !fileName_.isEmpty();
     // Ending the painter writes the page and submits the job (Qt's CUPS
@@ -162,39 +169,39 @@ int TPrinter::EndDoc() {
     painter_->end();
     painter_.reset();
     canvas_.Begin(nullptr, 0, 0);
-    if (toFile) return WriteFile();
+    if (toFile) {
+        if (const int error = WriteFile()) kilovue::ThrowIoError(error);
+        return;
+    }
     if (!kilovue::LastPrintRequestSucceeded())
         throw kilovue::Error("Imprimante sélectionnée incorrecte");
-    return 0;
 }
 
 int TPrinter::WriteFile() {
     int error = 0;
     struct stat info {};
-    if (::fstat(memory_, &info) != 0) error = errno;
+    if (::fstat(memory_.get(), &info) != 0) error = errno;
     void* pdf = MAP_FAILED;
     if (!error && info.st_size > 0) {
         pdf = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE,
-                     memory_, 0);
+                     memory_.get(), 0);
         if (pdf == MAP_FAILED) error = errno;
     }
     if (!error && pdf != MAP_FAILED)
-        error = kilovue::WriteAll(file_, static_cast<const char*>(pdf),
+        error = kilovue::WriteAll(file_.get(), static_cast<const char*>(pdf),
                                   static_cast<std::size_t>(info.st_size));
     if (pdf != MAP_FAILED) ::munmap(pdf, static_cast<std::size_t>(info.st_size));
     // A full disk may show only when the file's last blocks are written.
-    if (!error && ::fsync(file_) != 0 && errno != EINVAL) error = errno;
-    if (::close(file_) != 0 && !error && errno != EINTR) error = errno;
-    file_ = -1;
+    if (!error && ::fsync(file_.get()) != 0 && errno != EINVAL) error = errno;
+    if (const int closed = file_.Close(); !error) error = closed;
     // A cut PDF is no letter: it is not left behind.
     CloseFile(/*remove=*/error != 0);
     return error;
 }
 
 void TPrinter::CloseFile(bool remove) {
-    if (memory_ >= 0) ::close(memory_);
-    if (file_ >= 0) ::close(file_);
-    memory_ = file_ = -1;
+    memory_.reset();
+    file_.reset();
     if (remove) ::unlink(fileName_.toLocal8Bit().constData());
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "base/rect.h"
+#include "base/unique_fd.h"
 
 class QPainter;
 class QPrinter;
@@ -37,7 +38,8 @@ TPrintChoices PrintChoicesOf(const QPrinter& printer);
 
 // The CUPS options of a Qt printer's next job (page set, page order, pages
 // per sheet, the driver's options), as name, value, name, value...; none
-// for a printer that prints to a file.
+// for a printer that prints to a file. The one place that reaches Qt's
+// internal print-engine key for them (printer.cpp says which).
 QStringList JobOptions(const QPrinter& printer);
 void SetJobOptions(QPrinter& printer, const QStringList& options);
 
@@ -103,11 +105,13 @@ public:
     // Ends the page and the job and hands it to the print system, or
     // writes the chosen file. Input already waiting is dispatched first,
     // with the job still under way, so a handler it runs sees Printing()
-    // true. Throws kilovue::Error "Imprimante sélectionnée incorrecte" when
-    // the print system did not take the job (nothing is printed then).
-    // Returns 0, or the system error number (errno) that writing the file
-    // met, the file then removed. Does nothing when no job is under way.
-    [[nodiscard]] int EndDoc();
+    // true. Failures are thrown as kilovue::Error, the job ended either way:
+    // "Imprimante sélectionnée incorrecte" when the print system did not
+    // take the job (nothing is printed then); the I/O error's message
+    // (kilovue::IoErrorMessage: "Erreur E/S 112" for a full disk) when the
+    // file could not be written whole, the file then removed. Does nothing
+    // when no job is under way.
+    void EndDoc();
     bool Printing() const { return painter_ != nullptr; }
 
     // The surface of the page under way; precondition: Printing().
@@ -129,7 +133,8 @@ private:
     // Asks the print system about the queue; takes its resolution and
     // printable area on the device.
     void TakeQueueGeometry();
-    // Writes the PDF made in memory to the chosen file; 0 or errno.
+    // Writes the PDF made in memory to the chosen file and closes both;
+    // 0, or the errno met, the file then removed.
     int WriteFile();
     // Closes the file and its memory copy; removes the file when it holds
     // no whole letter.
@@ -139,8 +144,8 @@ private:
     QString queue_;                // the last queue chosen, kept while printing to a file
     bool queueTakesJobs_ = false;  // as the print system last said
     QString fileName_;             // the chosen file; Qt writes into memory_ meanwhile
-    int memory_ = -1;              // the PDF of the page under way when printing to a file
-    int file_ = -1;                // the chosen file, opened by BeginDoc
+    kilovue::UniqueFd memory_;     // the PDF of the page under way when printing to a file
+    kilovue::UniqueFd file_;       // the chosen file, opened by BeginDoc
     std::unique_ptr<QPainter> painter_;
     TPrinterCanvas canvas_;
 };

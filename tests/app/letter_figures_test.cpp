@@ -1,11 +1,16 @@
 // The letter's figures come from the main window as it stands when
-// "Imprimer" is pressed: the two windows as start-up wires them.
+// "Imprimer" is pressed: the two windows as start-up wires them. The print
+// system is the program's own: none at all (KILOVUE_PRINT_SERVER=none, so
+// there is no default printer), or a private cupsd whose default queue
+// takes PDFs (KILOVUE_PRINT_SERVER=pdf, needs root).
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "app/startup.h"
 #include "assessment/window/main_window.h"
@@ -16,12 +21,23 @@
 #include "platform/printing/print_dialog.h"
 #include "platform/widgets/captioned_edit.h"
 #include "platform/widgets/memo.h"
+#include "printing_test.h"
 #include "recorded_boxes.h"
 #include "temp_dir.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using kilovue::testing::PrintServer;
+
+bool WithAPrinter() {
+    const char* kind = std::getenv("KILOVUE_PRINT_SERVER");
+    return kind && std::string(kind) == "pdf";
+}
+
+[[maybe_unused]] const bool started = kilovue::testing::StartPrintServer(
+    WithAPrinter() ? PrintServer::Kind::Pdf : PrintServer::Kind::None);
 
 const std::string kSevenLines =
     "Jean\r\nMartin\r\n1 rue Haute\r\n75001\r\nParis\r\n123456789\r\nN\xb0 01 02\r\n";
@@ -32,6 +48,10 @@ const std::string kSevenLines =
 class LetterFigures : public ::testing::Test {
 protected:
     void SetUp() override {
+        const PrintServer* server = kilovue::testing::ProgramPrintServer().get();
+        ASSERT_NE(server, nullptr);
+        if (!server->Started()) GTEST_SKIP() << server->Problem().toStdString();
+        ResetPrinter();
         kilovue::ResetLetterModule();
         dir.Write("entete.txt", kSevenLines);
         kilovue::InitialiseRunTime();
@@ -87,12 +107,22 @@ TEST_F(LetterFigures, ImprimerComposesFromFilesAndTheMainWindow) {
     EXPECT_EQ(lines[18 + n], u"  1% -----> 3465 Kg"_s);
     EXPECT_EQ(lines[27 + n], u" 10% -----> 3150 Kg"_s);
     EXPECT_EQ(kilovue::WeightUnitText(), "Kg");
-    // Then printing: the dialog is asked for, or, on a system without a
-    // printer, refused before it shows.
-    const QStringList noPrinter = {
-        QStringLiteral("Aucune imprimante par d\u00e9faut s\u00e9lectionn\u00e9e.")};
-    EXPECT_TRUE(printDialogs == 1 ? errors.isEmpty() : errors == noPrinter)
-        << printDialogs << " dialogs, errors: " << errors.join(u'|').toStdString();
+    // Then printing: with a default printer the dialog is shown (and
+    // cancelled here); without one it is refused before it shows, the
+    // standard error report says so, and the page's frame is not touched.
+    if (WithAPrinter()) {
+        EXPECT_EQ(printDialogs, 1);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    } else {
+        EXPECT_EQ(printDialogs, 0);
+        EXPECT_EQ(errors, QStringList{QStringLiteral(
+                              "Aucune imprimante par d\u00e9faut s\u00e9lectionn\u00e9e.")});
+        const TRect frame = kilovue::Imprime().PageFrame;
+        EXPECT_EQ(frame.Left, 0);
+        EXPECT_EQ(frame.Top, 0);
+        EXPECT_EQ(frame.Right, 0);
+        EXPECT_EQ(frame.Bottom, 0);
+    }
 }
 
 TEST_F(LetterFigures, MainWindowNeverComputedThenAfterEffacer) {
