@@ -1,5 +1,5 @@
 #pragma once
-// Where the letter goes on its one page (Part 2.3), in the printer's device
+// Where the letter goes on its one page, in the printer's device
 // units within the printable area: every line 200 units in from the left,
 // the first 200 units down and each next one a text height lower, and the
 // frame 200 units inside each edge. Standard C++ only: the printer and its
