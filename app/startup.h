@@ -4,7 +4,7 @@
 
 namespace kilovue {
 
-// Step 1: the run-time reads the user's regional decimal symbol into the
+// The run-time's start: reads the user's regional decimal symbol into the
 // process decimal separator. Runs before the application object exists.
 void InitialiseRunTime();
 
@@ -14,13 +14,13 @@ void InitialiseRunTime();
 // Qt's texts then stay English. Calling again does nothing.
 bool LoadQtTranslation();
 
-// Steps 3 to 5, on an existing QApplication: Qt's French translation, the
+// On an existing QApplication: Qt's French translation, the
 // title "Kilovue", the fonts, the main window Form1 (whose FormCreate
 // forces "."), then the hidden letter window Form2. Shows nothing.
 void CreateWindows();
 
-// Step 7: destroys both windows (letter window first) and clears the
-// globals.
+// After the event loop: destroys both windows (letter window first) and
+// clears the globals.
 void DestroyWindows();
 
 }  // namespace kilovue

@@ -38,7 +38,7 @@ void AppendHeaderLine(std::string& headerText, std::size_t i, const std::string&
     headerText.append(kBeforeHeaderLine[i]).append(line).append(kAfterHeaderLine[i]);
 }
 
-// Steps 5 to 8: lines 1 to 10.
+// The opening, lines 1 to 10: the header, a blank line, the child, a blank line.
 void Opening(const LineSink& lines, const std::string& headerText, const ChildNames& child) {
     SetText(lines, headerText);
     Add(lines, kCrLf);
@@ -46,7 +46,7 @@ void Opening(const LineSink& lines, const std::string& headerText, const ChildNa
     Add(lines, kCrLf);
 }
 
-// Steps 13 to 20: the lines after the body.
+// The closing: the two weights with their unit, then the figures.
 void Closing(const LineSink& lines, const MainWindowTexts& figures, std::string& unit) {
     Add(lines, kCrLf);
     if (figures.gramsChecked) unit = "g.";

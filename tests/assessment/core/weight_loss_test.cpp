@@ -73,20 +73,20 @@ TEST(AssessWeightLossStoredValues, FailingStepKeepsItsValueAndEarlierStepsStayUp
     EXPECT_EQ(Stored().WeightLoss, 175);
     EXPECT_EQ(Stored().LossPercent, 5);
 
-    // Step 3 fails: the base weight is new, everything after keeps its value.
+    // Reading the measured weight fails: the base weight is new, everything after keeps its value.
     EXPECT_NE(Assess("1000", "abc"), "");
     EXPECT_EQ(Stored().BaseWeight, 1000);
     EXPECT_EQ(Stored().MeasuredWeight, 3325);
     EXPECT_EQ(Stored().WeightLoss, 175);
 
-    // Step 7 fails: the three weights are new, the percentage is not.
+    // The percentage divides by zero: the three weights are new, the percentage is not.
     EXPECT_EQ(Assess("0", "3"), kMsgZeroDivide);
     EXPECT_EQ(Stored().BaseWeight, 0);
     EXPECT_EQ(Stored().MeasuredWeight, 3);
     EXPECT_EQ(Stored().WeightLoss, -3);
     EXPECT_EQ(Stored().LossPercent, 5);
 
-    // Step 4 overflows: the difference keeps its previous value.
+    // The difference overflows: it keeps its previous value.
     EXPECT_EQ(Assess("1.7E308", "-1.7E308"), kMsgOverflow);
     EXPECT_EQ(Stored().MeasuredWeight, -1.7E308);
     EXPECT_EQ(Stored().WeightLoss, -3);
