@@ -38,7 +38,7 @@ void AppendHeaderLine(std::string& headerText, std::size_t i, const std::string&
     headerText.append(kBeforeHeaderLine[i]).append(line).append(kAfterHeaderLine[i]);
 }
 
-// The opening, lines 1 to 10: the header, a blank line, the child, a blank line.
+// The opening, lines 1 to 10: the header text and the child's name.
 void Opening(const LineSink& lines, const std::string& headerText, const ChildNames& child) {
     SetText(lines, headerText);
     Add(lines, kCrLf);
@@ -46,7 +46,7 @@ void Opening(const LineSink& lines, const std::string& headerText, const ChildNa
     Add(lines, kCrLf);
 }
 
-// The closing: the two weights with their unit, then the figures.
+// The closing, the lines after the body: the weights with their unit, then the figures.
 void Closing(const LineSink& lines, const MainWindowTexts& figures, std::string& unit) {
     Add(lines, kCrLf);
     if (figures.gramsChecked) unit = "g.";
