@@ -345,76 +345,95 @@ TEST(MainWindowPicture, DecodedWhenFirstDrawnAndPlacedProportionally) {
     kilovue::SetProcessDecimalSeparator('.');
 }
 
-// Each row: the two texts, the gauge, its colour, the captions, the texts.
-TEST_F(MainWindow, CalculerShowsEveryResult) {
-    const struct {
-        const char *name, *base, *measured;
-        int progress;
-        QColor colour;
-        const char* captions;
-        const char *l1, *l10, *lost, *percent;
-    } rows[] = {
-        {"3500_3325_level1", "3500", "3325", 50, kLightBlue, "B--", "3465", "3150", "175.00",
-         "5.00 %"},
-        {"3.5_3.29_level2", "3.5", "3.29", 60, kYellow, "-B-", "3.465", "3.15", "0.21", "6.00 %"},
-        {"1000_695_level3_full_bar", "1000", "695", 100, kRed, "--B", "990", "900", "305.00",
-         "30.50 %"},
-        {"3000_3100_gain_empty_bar_colour_kept", "3000", "3100", 0, kRed, "---", "2970", "2700",
-         "-100.00", "-3.33 %"},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        Assess(r.base, r.measured);
-        EXPECT_TRUE(reports_.empty());
-        EXPECT_EQ(f->Gauge1->Progress(), r.progress);
-        EXPECT_EQ(f->Gauge1->ForeColor(), r.colour);
-        EXPECT_EQ(Captions(), r.captions);
-        EXPECT_EQ(f->l1->text().toStdString(), r.l1);
-        EXPECT_EQ(f->l10->text().toStdString(), r.l10);
-        EXPECT_EQ(f->StaticText1->text().toStdString(), r.lost);
-        EXPECT_EQ(f->labpour->text().toStdString(), r.percent);
-        // A screen reader reads the results by the labels' names.
-        for (QLabel* result : {f->l1, f->l5, f->l10, f->StaticText1, f->labpour})
-            EXPECT_EQ(result->accessibleName(), result->text());
-        EXPECT_EQ(f->l5->accessibleDescription(), QStringLiteral("Poids à 5 % de perte"));
-        // The labels grow with their texts: nothing is cut.
-        for (QLabel* result : {f->l1, f->l10, f->StaticText1, f->labpour})
-            EXPECT_GE(result->width(), result->sizeHint().width());
+// Each row: the assessment before (none: nullptr), the two texts, the
+// gauge, its colour, the captions, the texts.
+struct ResultRow {
+    const char* name;
+    const char *beforeBase, *beforeMeasured;
+    const char *base, *measured;
+    int progress;
+    QColor colour;
+    const char* captions;
+    const char *l1, *l10, *lost, *percent;
+    friend void PrintTo(const ResultRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class CalculerResults : public MainWindow, public ::testing::WithParamInterface<ResultRow> {};
+
+TEST_P(CalculerResults, ShowsEveryResult) {
+    const ResultRow& r = GetParam();
+    if (r.beforeBase) Assess(r.beforeBase, r.beforeMeasured);
+    Assess(r.base, r.measured);
+    EXPECT_TRUE(reports_.empty());
+    EXPECT_EQ(f->Gauge1->Progress(), r.progress);
+    EXPECT_EQ(f->Gauge1->ForeColor(), r.colour);
+    EXPECT_EQ(Captions(), r.captions);
+    EXPECT_EQ(f->l1->text().toStdString(), r.l1);
+    EXPECT_EQ(f->l10->text().toStdString(), r.l10);
+    EXPECT_EQ(f->StaticText1->text().toStdString(), r.lost);
+    EXPECT_EQ(f->labpour->text().toStdString(), r.percent);
+    // A screen reader reads the results by the labels' names.
+    for (QLabel* result : {f->l1, f->l5, f->l10, f->StaticText1, f->labpour})
+        EXPECT_EQ(result->accessibleName(), result->text());
+    EXPECT_EQ(f->l5->accessibleDescription(), QStringLiteral("Poids à 5 % de perte"));
+    // The labels grow with their texts: nothing is cut.
+    for (QLabel* result : {f->l1, f->l10, f->StaticText1, f->labpour})
+        EXPECT_GE(result->width(), result->sizeHint().width());
+}
+
+// The gain keeps the red of the full bar before it: the bar is empty, its
+// colour unchanged.
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, CalculerResults,
+    ::testing::Values(ResultRow{"3500_3325_level1", nullptr, nullptr, "3500", "3325", 50,
+                                kLightBlue, "B--", "3465", "3150", "175.00", "5.00 %"},
+                      ResultRow{"3_5_3_29_level2", nullptr, nullptr, "3.5", "3.29", 60, kYellow,
+                                "-B-", "3.465", "3.15", "0.21", "6.00 %"},
+                      ResultRow{"1000_695_level3_full_bar", nullptr, nullptr, "1000", "695", 100,
+                                kRed, "--B", "990", "900", "305.00", "30.50 %"},
+                      ResultRow{"3000_3100_gain_empty_bar_colour_kept", "1000", "695", "3000",
+                                "3100", 0, kRed, "---", "2970", "2700", "-100.00", "-3.33 %"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FailedRow {
+    const char *name, *base, *measured, *report;
+    bool newThresholds;
+    friend void PrintTo(const FailedRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class FailedAssessment : public MainWindow, public ::testing::WithParamInterface<FailedRow> {};
+
+TEST_P(FailedAssessment, ChangesOnlyWhatWasHandedOver) {
+    const FailedRow& r = GetParam();
+    Assess("3500", "3325");  // level 1, blinking
+    ASSERT_EQ(Captions(), "B--");
+    reports_.clear();
+    Assess(r.base, r.measured);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0], r.report);
+    EXPECT_EQ(Captions(), "---");
+    // Gauge, colour and percentage stay those of the assessment before.
+    EXPECT_EQ(f->Gauge1->Progress(), 50);
+    EXPECT_EQ(f->Gauge1->ForeColor(), kLightBlue);
+    EXPECT_EQ(f->labpour->text(), QStringLiteral("5.00 %"));
+    if (r.newThresholds) {
+        EXPECT_EQ(Thresholds(), std::vector<std::string>(10, "0"));
+        EXPECT_EQ(f->StaticText1->text(), QStringLiteral("-3.00"));
+    } else {
+        EXPECT_EQ(f->l1->text(), QStringLiteral("3465"));
+        EXPECT_EQ(f->StaticText1->text(), QStringLiteral("175.00"));
     }
 }
 
-TEST_F(MainWindow, FailedAssessmentChangesOnlyWhatWasHandedOver) {
-    const struct {
-        const char *name, *base, *measured, *report;
-        bool newThresholds;
-    } rows[] = {
-        {"both_empty", "", "", "'' n'est pas une valeur en virgule flottante correcte.", false},
-        {"base_abc", "abc", "3", "'abc' n'est pas une valeur en virgule flottante correcte.",
-         false},
-        {"base_0_measured_3", "0", "3", "Division par zéro en virgule flottante.", true},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        Assess("3500", "3325");  // level 1, blinking
-        ASSERT_EQ(Captions(), "B--");
-        reports_.clear();
-        Assess(r.base, r.measured);
-        ASSERT_EQ(reports_.size(), 1u);
-        EXPECT_EQ(reports_[0], r.report);
-        EXPECT_EQ(Captions(), "---");
-        // Gauge, colour and percentage stay those of the assessment before.
-        EXPECT_EQ(f->Gauge1->Progress(), 50);
-        EXPECT_EQ(f->Gauge1->ForeColor(), kLightBlue);
-        EXPECT_EQ(f->labpour->text(), QStringLiteral("5.00 %"));
-        if (r.newThresholds) {
-            EXPECT_EQ(Thresholds(), std::vector<std::string>(10, "0"));
-            EXPECT_EQ(f->StaticText1->text(), QStringLiteral("-3.00"));
-        } else {
-            EXPECT_EQ(f->l1->text(), QStringLiteral("3465"));
-            EXPECT_EQ(f->StaticText1->text(), QStringLiteral("175.00"));
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, FailedAssessment,
+    ::testing::Values(FailedRow{"both_empty", "", "",
+                                "'' n'est pas une valeur en virgule flottante correcte.", false},
+                      FailedRow{"base_abc", "abc", "3",
+                                "'abc' n'est pas une valeur en virgule flottante correcte.", false},
+                      FailedRow{"base_0_measured_3", "0", "3",
+                                "Division par zéro en virgule flottante.", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindow, EffacerThenLevelZeroKeepsTheRedBar) {
     Assess("1000", "695");  // level 3: red
