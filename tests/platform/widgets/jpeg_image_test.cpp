@@ -67,19 +67,24 @@ void ExpectNear(QRgb actual, int r, int g, int b) {
     EXPECT_EQ(qAlpha(actual), 255);
 }
 
-TEST(DecodeJpeg, ColourPicturesBaselineAndProgressive) {
-    for (const bool progressive : {false, true}) {
-        SCOPED_TRACE(progressive ? "progressive" : "baseline");
-        QString error;
-        const QImage image = kilovue::DecodeJpeg(TwoColours(progressive), &error);
-        ASSERT_FALSE(image.isNull()) << error.toStdString();
-        EXPECT_EQ(image.size(), QSize(32, 16));
-        EXPECT_EQ(image.format(), QImage::Format_RGB32);
-        // Red and blue must not be swapped: the byte order of the output.
-        ExpectNear(image.pixel(4, 4), 220, 30, 40);
-        ExpectNear(image.pixel(27, 11), 20, 30, 210);
-    }
+class DecodeJpegColour : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DecodeJpegColour, Pictures) {
+    const bool progressive = GetParam();
+    QString error;
+    const QImage image = kilovue::DecodeJpeg(TwoColours(progressive), &error);
+    ASSERT_FALSE(image.isNull()) << error.toStdString();
+    EXPECT_EQ(image.size(), QSize(32, 16));
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    // Red and blue must not be swapped: the byte order of the output.
+    ExpectNear(image.pixel(4, 4), 220, 30, 40);
+    ExpectNear(image.pixel(27, 11), 20, 30, 210);
 }
+
+INSTANTIATE_TEST_SUITE_P(DecodeJpeg, DecodeJpegColour, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "progressive" : "baseline");
+                         });
 
 TEST(DecodeJpeg, GrayscaleBecomesGreyRgb) {
     std::vector<unsigned char> p(24 * 8);
