@@ -22,6 +22,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <new>
+#include <string>
 
 #include "assessment/core/decimal_separator.h"
 #include "assessment/window/main_window.h"
@@ -125,42 +126,45 @@ TEST(ErrorReport, RealBoxHasTheTitleTheIconAndTheFinalPeriod) {
 // message, closing quote and period included, half the screen wide and
 // wrapped inside the long word (nothing runs past the box's right edge),
 // never larger than the screen; what the screen cannot hold scrolls.
-TEST(ErrorReport, LongWordsWrapAndTheBoxFitsTheScreen) {
+class LongWord : public ::testing::TestWithParam<int> {};
+
+TEST_P(LongWord, WrapsAndTheBoxFitsTheScreen) {
+    const int letters = GetParam();
     InitialiseRunTime();
     CreateWindows();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    for (const int letters : {250, 20000}) {
-        SCOPED_TRACE(letters);
-        const QString typed(letters, QLatin1Char('a'));
-        const QString expected =
-            QLatin1Char('\'') + typed +
-            QStringLiteral("' n'est pas une valeur en virgule flottante correcte.");
-        QString shown;
-        bool fits = false, wraps = false, scrolls = false;
-        int viewWidth = 0;
-        QTimer::singleShot(0, qApp, [&] {
-            auto* box = qobject_cast<ErrorReportBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            shown = box->Text();
-            fits = area.contains(box->frameGeometry());
-            QTextEdit* view = box->TextView();
-            // Wrapped: more lines than paragraphs, none wider than the view.
-            wraps = view->document()->size().height() > 2 * view->fontMetrics().lineSpacing() &&
-                    view->document()->idealWidth() <= view->viewport()->width();
-            scrolls = view->verticalScrollBar()->maximum() > 0;
-            viewWidth = view->width();
-            box->accept();
-        });
-        Form1->editpb->setText(typed);
-        Form1->IAeverButton2Click();
-        EXPECT_EQ(shown, expected);
-        EXPECT_TRUE(fits);
-        EXPECT_TRUE(wraps);
-        EXPECT_EQ(scrolls, letters == 20000);
-        EXPECT_EQ(viewWidth, area.width() / 2) << "a long message takes half the screen's width";
-    }
+    const QString typed(letters, QLatin1Char('a'));
+    const QString expected =
+        QLatin1Char('\'') + typed +
+        QStringLiteral("' n'est pas une valeur en virgule flottante correcte.");
+    QString shown;
+    bool fits = false, wraps = false, scrolls = false;
+    int viewWidth = 0;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* box = qobject_cast<ErrorReportBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->Text();
+        fits = area.contains(box->frameGeometry());
+        QTextEdit* view = box->TextView();
+        // Wrapped: more lines than paragraphs, none wider than the view.
+        wraps = view->document()->size().height() > 2 * view->fontMetrics().lineSpacing() &&
+                view->document()->idealWidth() <= view->viewport()->width();
+        scrolls = view->verticalScrollBar()->maximum() > 0;
+        viewWidth = view->width();
+        box->accept();
+    });
+    Form1->editpb->setText(typed);
+    Form1->IAeverButton2Click();
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(fits);
+    EXPECT_TRUE(wraps);
+    EXPECT_EQ(scrolls, letters == 20000);
+    EXPECT_EQ(viewWidth, area.width() / 2) << "a long message takes half the screen's width";
     DestroyWindows();
 }
+
+INSTANTIATE_TEST_SUITE_P(ErrorReport, LongWord, ::testing::Values(250, 20000),
+                         [](const auto& info) { return std::to_string(info.param) + "_letters"; });
 
 // Qt's own texts are French: the edit boxes' context menu and the print
 // dialog, whatever the session's language (LANG=C here).

@@ -127,83 +127,123 @@ TEST_F(MainWindow, StartState) {
     EXPECT_EQ(f->ThresholdLabel(11), nullptr);
 }
 
-TEST_F(MainWindow, ControlsStandWhereDesigned) {
-    // Exact size for the controls of fixed size; the labels may only grow.
-    const struct {
-        const char* name;
-        QWidget* w;
-        QRect rect;
-        bool exact;
-    } rows[] = {
-        {"Image1", f->Image1, {0, 0, 537, 409}, true},
-        {"Label1", f->Label1, {24, 32, 83, 13}, false},
-        {"Label2", f->Label2, {24, 64, 82, 13}, false},
-        {"Gauge1", f->Gauge1, {16, 192, 481, 33}, true},
-        {"Label3", f->Label3, {56, 168, 14, 13}, false},
-        {"Label11", f->Label11, {440, 168, 14, 13}, false},
-        {"Label12", f->Label12, {480, 168, 20, 13}, false},
-        {"l1", f->l1, {40, 232, 0, 0}, false},
-        {"l10", f->l10, {472, 232, 0, 0}, false},
-        {"Label23", f->Label23, {24, 104, 143, 13}, false},
-        {"labpour", f->labpour, {232, 200, 16, 21}, false},
-        {"ProBorder2", f->ProBorder2, {8, 136, 513, 137}, true},
-        {"ClignoteLabel1", f->ClignoteLabel1, {80, 200, 124, 13}, false},
-        {"ClignoteLabel2", f->ClignoteLabel2, {288, 200, 119, 13}, false},
-        {"ClignoteLabel3", f->ClignoteLabel3, {408, 200, 84, 13}, false},
-        {"editpb", f->editpb, {136, 32, 121, 21}, true},
-        {"editpa", f->editpa, {136, 64, 121, 21}, true},
-        {"StaticText1", f->StaticText1, {184, 104, 0, 0}, false},
-        {"IAeverButton1", f->IAeverButton1, {400, 296, 99, 73}, true},
-        {"IAeverButton2", f->IAeverButton2, {344, 24, 91, 81}, true},
-        {"IAeverButton3", f->IAeverButton3, {432, 24, 89, 81}, true},
-        {"IAeverButton4", f->IAeverButton4, {20, 304, 75, 65}, true},
-        {"RadioButton1", f->RadioButton1, {288, 40, 41, 17}, false},
-        {"RadioButton2", f->RadioButton2, {288, 56, 41, 17}, false},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        EXPECT_EQ(r.w->pos(), r.rect.topLeft());
-        if (r.exact)
-            EXPECT_EQ(r.w->size(), r.rect.size());
-        else
-            EXPECT_TRUE(r.w->width() >= r.rect.width() && r.w->height() >= r.rect.height());
-    }
+// A control of the main window.
+using WidgetOf = QWidget* (*)(TForm1&);
+template <auto member>
+QWidget* Member(TForm1& form) {
+    return form.*member;
+}
+
+// Exact size for the controls of fixed size; the labels may only grow.
+struct PlaceRow {
+    const char* name;
+    WidgetOf widget;
+    QRect rect;
+    bool exact;
+    friend void PrintTo(const PlaceRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class ControlPlace : public MainWindow, public ::testing::WithParamInterface<PlaceRow> {};
+
+TEST_P(ControlPlace, StandsWhereDesigned) {
+    const PlaceRow& r = GetParam();
+    QWidget* const w = r.widget(*f);
+    EXPECT_EQ(w->pos(), r.rect.topLeft());
+    if (r.exact)
+        EXPECT_EQ(w->size(), r.rect.size());
+    else
+        EXPECT_TRUE(w->width() >= r.rect.width() && w->height() >= r.rect.height());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, ControlPlace,
+    ::testing::Values(
+        PlaceRow{"Image1", Member<&TForm1::Image1>, {0, 0, 537, 409}, true},
+        PlaceRow{"Label1", Member<&TForm1::Label1>, {24, 32, 83, 13}, false},
+        PlaceRow{"Label2", Member<&TForm1::Label2>, {24, 64, 82, 13}, false},
+        PlaceRow{"Gauge1", Member<&TForm1::Gauge1>, {16, 192, 481, 33}, true},
+        PlaceRow{"Label3", Member<&TForm1::Label3>, {56, 168, 14, 13}, false},
+        PlaceRow{"Label11", Member<&TForm1::Label11>, {440, 168, 14, 13}, false},
+        PlaceRow{"Label12", Member<&TForm1::Label12>, {480, 168, 20, 13}, false},
+        PlaceRow{"l1", Member<&TForm1::l1>, {40, 232, 0, 0}, false},
+        PlaceRow{"l10", Member<&TForm1::l10>, {472, 232, 0, 0}, false},
+        PlaceRow{"Label23", Member<&TForm1::Label23>, {24, 104, 143, 13}, false},
+        PlaceRow{"labpour", Member<&TForm1::labpour>, {232, 200, 16, 21}, false},
+        PlaceRow{"ProBorder2", Member<&TForm1::ProBorder2>, {8, 136, 513, 137}, true},
+        PlaceRow{"ClignoteLabel1", Member<&TForm1::ClignoteLabel1>, {80, 200, 124, 13}, false},
+        PlaceRow{"ClignoteLabel2", Member<&TForm1::ClignoteLabel2>, {288, 200, 119, 13}, false},
+        PlaceRow{"ClignoteLabel3", Member<&TForm1::ClignoteLabel3>, {408, 200, 84, 13}, false},
+        PlaceRow{"editpb", Member<&TForm1::editpb>, {136, 32, 121, 21}, true},
+        PlaceRow{"editpa", Member<&TForm1::editpa>, {136, 64, 121, 21}, true},
+        PlaceRow{"StaticText1", Member<&TForm1::StaticText1>, {184, 104, 0, 0}, false},
+        PlaceRow{"IAeverButton1", Member<&TForm1::IAeverButton1>, {400, 296, 99, 73}, true},
+        PlaceRow{"IAeverButton2", Member<&TForm1::IAeverButton2>, {344, 24, 91, 81}, true},
+        PlaceRow{"IAeverButton3", Member<&TForm1::IAeverButton3>, {432, 24, 89, 81}, true},
+        PlaceRow{"IAeverButton4", Member<&TForm1::IAeverButton4>, {20, 304, 75, 65}, true},
+        PlaceRow{"RadioButton1", Member<&TForm1::RadioButton1>, {288, 40, 41, 17}, false},
+        PlaceRow{"RadioButton2", Member<&TForm1::RadioButton2>, {288, 56, 41, 17}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The k % caption and the weight at k % of loss, for k from 1 to 10.
+class PercentColumn : public MainWindow, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PercentColumn, CaptionAndThresholdStandInTheirRows) {
+    const int k = GetParam();
     const int x3[10] = {56, 104, 152, 200, 248, 296, 344, 392, 440, 480};
     const int xl[10] = {40, 88, 136, 184, 232, 280, 328, 376, 424, 472};
     QLabel* const percent[10] = {f->Label3, f->Label4, f->Label5,  f->Label6,  f->Label7,
                                  f->Label8, f->Label9, f->Label10, f->Label11, f->Label12};
-    for (int k = 1; k <= 10; ++k) {
-        EXPECT_EQ(percent[k - 1]->text(), QString::number(k) + QLatin1Char('%'));
-        EXPECT_EQ(percent[k - 1]->pos(), QPoint(x3[k - 1], 168));
-        EXPECT_EQ(f->ThresholdLabel(k)->pos(), QPoint(xl[k - 1], 232));
-    }
+    EXPECT_EQ(percent[k - 1]->text(), QString::number(k) + QLatin1Char('%'));
+    EXPECT_EQ(percent[k - 1]->pos(), QPoint(x3[k - 1], 168));
+    EXPECT_EQ(f->ThresholdLabel(k)->pos(), QPoint(xl[k - 1], 232));
 }
 
-TEST_F(MainWindow, FontsColoursAndPlainText) {
-    const struct {
-        const char* name;
-        QWidget* w;
-        QFont font;
-    } fonts[] = {
-        {"window", f, kilovue::MsSansSerif(11, false)},
-        {"Label1", f->Label1, kilovue::Tahoma(11, true)},
-        {"Label2", f->Label2, kilovue::Tahoma(11, true)},
-        {"Label3", f->Label3, kilovue::MsSansSerif(11, false)},
-        {"l1", f->l1, kilovue::MsSansSerif(11, false)},
-        {"Label23", f->Label23, kilovue::MsSansSerif(11, true)},
-        {"StaticText1", f->StaticText1, kilovue::MsSansSerif(11, true)},
-        {"labpour", f->labpour, kilovue::TimesNewRoman(19, false)},
-        {"ClignoteLabel3", f->ClignoteLabel3, kilovue::MsSansSerif(11, true)},
-        {"Calculer", f->IAeverButton2, kilovue::TimesNewRoman(16, false)},
-        {"Impression", f->IAeverButton1, kilovue::TimesNewRoman(15, false)},
-        {"Quitter", f->IAeverButton4, kilovue::TimesNewRoman(13, false)},
-    };
-    for (const auto& r : fonts) {
-        SCOPED_TRACE(r.name);
-        EXPECT_EQ(r.w->font().family(), r.font.family());
-        EXPECT_EQ(r.w->font().pixelSize(), r.font.pixelSize());
-        EXPECT_EQ(r.w->font().bold(), r.font.bold());
-    }
+INSTANTIATE_TEST_SUITE_P(MainWindow, PercentColumn, ::testing::Range(1, 11),
+                         [](const auto& info) { return std::to_string(info.param) + "_percent"; });
+
+QWidget* Window(TForm1& form) { return &form; }
+
+struct FontRow {
+    const char* name;
+    WidgetOf widget;
+    QFont (*font)();
+    friend void PrintTo(const FontRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class ControlFont : public MainWindow, public ::testing::WithParamInterface<FontRow> {};
+
+TEST_P(ControlFont, IsTheDesignedOne) {
+    const QFont font = GetParam().font();
+    const QFont& got = GetParam().widget(*f)->font();
+    EXPECT_EQ(got.family(), font.family());
+    EXPECT_EQ(got.pixelSize(), font.pixelSize());
+    EXPECT_EQ(got.bold(), font.bold());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, ControlFont,
+    ::testing::Values(
+        FontRow{"window", Window, [] { return kilovue::MsSansSerif(11, false); }},
+        FontRow{"Label1", Member<&TForm1::Label1>, [] { return kilovue::Tahoma(11, true); }},
+        FontRow{"Label2", Member<&TForm1::Label2>, [] { return kilovue::Tahoma(11, true); }},
+        FontRow{"Label3", Member<&TForm1::Label3>, [] { return kilovue::MsSansSerif(11, false); }},
+        FontRow{"l1", Member<&TForm1::l1>, [] { return kilovue::MsSansSerif(11, false); }},
+        FontRow{"Label23", Member<&TForm1::Label23>, [] { return kilovue::MsSansSerif(11, true); }},
+        FontRow{"StaticText1", Member<&TForm1::StaticText1>,
+                [] { return kilovue::MsSansSerif(11, true); }},
+        FontRow{"labpour", Member<&TForm1::labpour>,
+                [] { return kilovue::TimesNewRoman(19, false); }},
+        FontRow{"ClignoteLabel3", Member<&TForm1::ClignoteLabel3>,
+                [] { return kilovue::MsSansSerif(11, true); }},
+        FontRow{"Calculer", Member<&TForm1::IAeverButton2>,
+                [] { return kilovue::TimesNewRoman(16, false); }},
+        FontRow{"Impression", Member<&TForm1::IAeverButton1>,
+                [] { return kilovue::TimesNewRoman(15, false); }},
+        FontRow{"Quitter", Member<&TForm1::IAeverButton4>,
+                [] { return kilovue::TimesNewRoman(13, false); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, ColoursAndPlainText) {
     EXPECT_EQ(f->CareCaption(1)->palette().color(QPalette::Active, QPalette::WindowText),
               QColor(0, 0, 255));
     EXPECT_EQ(f->CareCaption(2)->palette().color(QPalette::Active, QPalette::WindowText), kYellow);
@@ -345,76 +385,95 @@ TEST(MainWindowPicture, DecodedWhenFirstDrawnAndPlacedProportionally) {
     kilovue::SetProcessDecimalSeparator('.');
 }
 
-// Each row: the two texts, the gauge, its colour, the captions, the texts.
-TEST_F(MainWindow, CalculerShowsEveryResult) {
-    const struct {
-        const char *name, *base, *measured;
-        int progress;
-        QColor colour;
-        const char* captions;
-        const char *l1, *l10, *lost, *percent;
-    } rows[] = {
-        {"3500_3325_level1", "3500", "3325", 50, kLightBlue, "B--", "3465", "3150", "175.00",
-         "5.00 %"},
-        {"3.5_3.29_level2", "3.5", "3.29", 60, kYellow, "-B-", "3.465", "3.15", "0.21", "6.00 %"},
-        {"1000_695_level3_full_bar", "1000", "695", 100, kRed, "--B", "990", "900", "305.00",
-         "30.50 %"},
-        {"3000_3100_gain_empty_bar_colour_kept", "3000", "3100", 0, kRed, "---", "2970", "2700",
-         "-100.00", "-3.33 %"},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        Assess(r.base, r.measured);
-        EXPECT_TRUE(reports_.empty());
-        EXPECT_EQ(f->Gauge1->Progress(), r.progress);
-        EXPECT_EQ(f->Gauge1->ForeColor(), r.colour);
-        EXPECT_EQ(Captions(), r.captions);
-        EXPECT_EQ(f->l1->text().toStdString(), r.l1);
-        EXPECT_EQ(f->l10->text().toStdString(), r.l10);
-        EXPECT_EQ(f->StaticText1->text().toStdString(), r.lost);
-        EXPECT_EQ(f->labpour->text().toStdString(), r.percent);
-        // A screen reader reads the results by the labels' names.
-        for (QLabel* result : {f->l1, f->l5, f->l10, f->StaticText1, f->labpour})
-            EXPECT_EQ(result->accessibleName(), result->text());
-        EXPECT_EQ(f->l5->accessibleDescription(), QStringLiteral("Poids à 5 % de perte"));
-        // The labels grow with their texts: nothing is cut.
-        for (QLabel* result : {f->l1, f->l10, f->StaticText1, f->labpour})
-            EXPECT_GE(result->width(), result->sizeHint().width());
+// Each row: the assessment before (none: nullptr), the two texts, the
+// gauge, its colour, the captions, the texts.
+struct ResultRow {
+    const char* name;
+    const char *beforeBase, *beforeMeasured;
+    const char *base, *measured;
+    int progress;
+    QColor colour;
+    const char* captions;
+    const char *l1, *l10, *lost, *percent;
+    friend void PrintTo(const ResultRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class CalculerResults : public MainWindow, public ::testing::WithParamInterface<ResultRow> {};
+
+TEST_P(CalculerResults, ShowsEveryResult) {
+    const ResultRow& r = GetParam();
+    if (r.beforeBase) Assess(r.beforeBase, r.beforeMeasured);
+    Assess(r.base, r.measured);
+    EXPECT_TRUE(reports_.empty());
+    EXPECT_EQ(f->Gauge1->Progress(), r.progress);
+    EXPECT_EQ(f->Gauge1->ForeColor(), r.colour);
+    EXPECT_EQ(Captions(), r.captions);
+    EXPECT_EQ(f->l1->text().toStdString(), r.l1);
+    EXPECT_EQ(f->l10->text().toStdString(), r.l10);
+    EXPECT_EQ(f->StaticText1->text().toStdString(), r.lost);
+    EXPECT_EQ(f->labpour->text().toStdString(), r.percent);
+    // A screen reader reads the results by the labels' names.
+    for (QLabel* result : {f->l1, f->l5, f->l10, f->StaticText1, f->labpour})
+        EXPECT_EQ(result->accessibleName(), result->text());
+    EXPECT_EQ(f->l5->accessibleDescription(), QStringLiteral("Poids à 5 % de perte"));
+    // The labels grow with their texts: nothing is cut.
+    for (QLabel* result : {f->l1, f->l10, f->StaticText1, f->labpour})
+        EXPECT_GE(result->width(), result->sizeHint().width());
+}
+
+// The gain keeps the red of the full bar before it: the bar is empty, its
+// colour unchanged.
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, CalculerResults,
+    ::testing::Values(ResultRow{"3500_3325_level1", nullptr, nullptr, "3500", "3325", 50,
+                                kLightBlue, "B--", "3465", "3150", "175.00", "5.00 %"},
+                      ResultRow{"3_5_3_29_level2", nullptr, nullptr, "3.5", "3.29", 60, kYellow,
+                                "-B-", "3.465", "3.15", "0.21", "6.00 %"},
+                      ResultRow{"1000_695_level3_full_bar", nullptr, nullptr, "1000", "695", 100,
+                                kRed, "--B", "990", "900", "305.00", "30.50 %"},
+                      ResultRow{"3000_3100_gain_empty_bar_colour_kept", "1000", "695", "3000",
+                                "3100", 0, kRed, "---", "2970", "2700", "-100.00", "-3.33 %"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FailedRow {
+    const char *name, *base, *measured, *report;
+    bool newThresholds;
+    friend void PrintTo(const FailedRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class FailedAssessment : public MainWindow, public ::testing::WithParamInterface<FailedRow> {};
+
+TEST_P(FailedAssessment, ChangesOnlyWhatWasHandedOver) {
+    const FailedRow& r = GetParam();
+    Assess("3500", "3325");  // level 1, blinking
+    ASSERT_EQ(Captions(), "B--");
+    reports_.clear();
+    Assess(r.base, r.measured);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0], r.report);
+    EXPECT_EQ(Captions(), "---");
+    // Gauge, colour and percentage stay those of the assessment before.
+    EXPECT_EQ(f->Gauge1->Progress(), 50);
+    EXPECT_EQ(f->Gauge1->ForeColor(), kLightBlue);
+    EXPECT_EQ(f->labpour->text(), QStringLiteral("5.00 %"));
+    if (r.newThresholds) {
+        EXPECT_EQ(Thresholds(), std::vector<std::string>(10, "0"));
+        EXPECT_EQ(f->StaticText1->text(), QStringLiteral("-3.00"));
+    } else {
+        EXPECT_EQ(f->l1->text(), QStringLiteral("3465"));
+        EXPECT_EQ(f->StaticText1->text(), QStringLiteral("175.00"));
     }
 }
 
-TEST_F(MainWindow, FailedAssessmentChangesOnlyWhatWasHandedOver) {
-    const struct {
-        const char *name, *base, *measured, *report;
-        bool newThresholds;
-    } rows[] = {
-        {"both_empty", "", "", "'' n'est pas une valeur en virgule flottante correcte.", false},
-        {"base_abc", "abc", "3", "'abc' n'est pas une valeur en virgule flottante correcte.",
-         false},
-        {"base_0_measured_3", "0", "3", "Division par zéro en virgule flottante.", true},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        Assess("3500", "3325");  // level 1, blinking
-        ASSERT_EQ(Captions(), "B--");
-        reports_.clear();
-        Assess(r.base, r.measured);
-        ASSERT_EQ(reports_.size(), 1u);
-        EXPECT_EQ(reports_[0], r.report);
-        EXPECT_EQ(Captions(), "---");
-        // Gauge, colour and percentage stay those of the assessment before.
-        EXPECT_EQ(f->Gauge1->Progress(), 50);
-        EXPECT_EQ(f->Gauge1->ForeColor(), kLightBlue);
-        EXPECT_EQ(f->labpour->text(), QStringLiteral("5.00 %"));
-        if (r.newThresholds) {
-            EXPECT_EQ(Thresholds(), std::vector<std::string>(10, "0"));
-            EXPECT_EQ(f->StaticText1->text(), QStringLiteral("-3.00"));
-        } else {
-            EXPECT_EQ(f->l1->text(), QStringLiteral("3465"));
-            EXPECT_EQ(f->StaticText1->text(), QStringLiteral("175.00"));
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, FailedAssessment,
+    ::testing::Values(FailedRow{"both_empty", "", "",
+                                "'' n'est pas une valeur en virgule flottante correcte.", false},
+                      FailedRow{"base_abc", "abc", "3",
+                                "'abc' n'est pas une valeur en virgule flottante correcte.", false},
+                      FailedRow{"base_0_measured_3", "0", "3",
+                                "Division par zéro en virgule flottante.", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindow, EffacerThenLevelZeroKeepsTheRedBar) {
     Assess("1000", "695");  // level 3: red

@@ -109,50 +109,94 @@ TEST_F(LetterWindow, StartWithoutHeaderFile) {
     EXPECT_TRUE(f.IAeverButton1->isEnabled());
 }
 
-TEST_F(LetterWindow, ControlsAtTheirPlaces) {
+// A control of the letter window, and the edit box of a captioned field.
+using WidgetOf = QWidget* (*)(TForm2&);
+template <auto member>
+QWidget* Member(TForm2& f) {
+    return f.*member;
+}
+template <auto member>
+QWidget* EditOf(TForm2& f) {
+    return (f.*member)->Edit();
+}
+
+TEST_F(LetterWindow, WindowAtItsPlace) {
     TForm2& f = Create();
     EXPECT_EQ(f.size(), QSize(TForm2::kClientWidth, TForm2::kClientHeight));
     EXPECT_EQ(f.pos(), QPoint(439, 255));
-    const std::pair<QWidget*, QRect> places[] = {
-        {f.ProBorder1, {8, 8, 297, 257}},       {f.ProBorder2, {312, 8, 289, 121}},
-        {f.ProLabel1, {16, 16, 105, 16}},       {f.ProLabel2, {320, 16, 52, 16}},
-        {f.Memo1, {88, 16, 457, 233}},          {f.ProLabelEdit1, {16, 40, 250, 21}},
-        {f.ProLabelEdit2, {16, 72, 250, 21}},   {f.ProLabelEdit3, {16, 104, 250, 21}},
-        {f.ProLabelEdit4, {16, 136, 153, 21}},  {f.ProLabelEdit5, {16, 168, 250, 21}},
-        {f.ProLabelEdit6, {16, 200, 177, 21}},  {f.ProLabelEdit7, {320, 40, 250, 21}},
-        {f.ProLabelEdit8, {320, 72, 250, 21}},  {f.IAeverButton1, {224, 192, 73, 65}},
-        {f.IAeverButton2, {344, 152, 121, 65}}, {f.IAeverButton3, {496, 152, 73, 65}},
-        {f.ProLabelEdit9, {16, 232, 201, 21}},
-    };
-    for (const auto& [widget, rect] : places)
-        EXPECT_EQ(widget->geometry(), rect) << widget->metaObject()->className();
     EXPECT_EQ(f.Memo1->TextAreaWidth(), 434);
 }
 
+struct Place {
+    const char* name;
+    WidgetOf widget;
+    QRect rect;
+    friend void PrintTo(const Place& p, std::ostream* os) { *os << p.name; }
+};
+
+class ControlPlace : public LetterWindow, public ::testing::WithParamInterface<Place> {};
+
+TEST_P(ControlPlace, AtItsDesignedPlace) {
+    EXPECT_EQ(GetParam().widget(Create())->geometry(), GetParam().rect);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LetterWindow, ControlPlace,
+    ::testing::Values(Place{"ProBorder1", Member<&TForm2::ProBorder1>, {8, 8, 297, 257}},
+                      Place{"ProBorder2", Member<&TForm2::ProBorder2>, {312, 8, 289, 121}},
+                      Place{"ProLabel1", Member<&TForm2::ProLabel1>, {16, 16, 105, 16}},
+                      Place{"ProLabel2", Member<&TForm2::ProLabel2>, {320, 16, 52, 16}},
+                      Place{"Memo1", Member<&TForm2::Memo1>, {88, 16, 457, 233}},
+                      Place{"ProLabelEdit1", Member<&TForm2::ProLabelEdit1>, {16, 40, 250, 21}},
+                      Place{"ProLabelEdit2", Member<&TForm2::ProLabelEdit2>, {16, 72, 250, 21}},
+                      Place{"ProLabelEdit3", Member<&TForm2::ProLabelEdit3>, {16, 104, 250, 21}},
+                      Place{"ProLabelEdit4", Member<&TForm2::ProLabelEdit4>, {16, 136, 153, 21}},
+                      Place{"ProLabelEdit5", Member<&TForm2::ProLabelEdit5>, {16, 168, 250, 21}},
+                      Place{"ProLabelEdit6", Member<&TForm2::ProLabelEdit6>, {16, 200, 177, 21}},
+                      Place{"ProLabelEdit7", Member<&TForm2::ProLabelEdit7>, {320, 40, 250, 21}},
+                      Place{"ProLabelEdit8", Member<&TForm2::ProLabelEdit8>, {320, 72, 250, 21}},
+                      Place{"IAeverButton1", Member<&TForm2::IAeverButton1>, {224, 192, 73, 65}},
+                      Place{"IAeverButton2", Member<&TForm2::IAeverButton2>, {344, 152, 121, 65}},
+                      Place{"IAeverButton3", Member<&TForm2::IAeverButton3>, {496, 152, 73, 65}},
+                      Place{"ProLabelEdit9", Member<&TForm2::ProLabelEdit9>, {16, 232, 201, 21}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A screen reader names each field and button by the caption beside it.
-TEST_F(LetterWindow, EveryFieldAndButtonNamedByItsCaption) {
+struct Named {
+    const char* name;
+    WidgetOf widget;
+    const char* caption;
+    friend void PrintTo(const Named& n, std::ostream* os) { *os << n.name; }
+};
+
+class ControlName : public LetterWindow, public ::testing::WithParamInterface<Named> {};
+
+TEST_P(ControlName, IsItsCaption) {
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(GetParam().widget(Create()));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->text(QAccessible::Name), QString::fromUtf8(GetParam().caption));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LetterWindow, ControlName,
+    ::testing::Values(Named{"ProLabelEdit1", EditOf<&TForm2::ProLabelEdit1>, "Prénom"},
+                      Named{"ProLabelEdit2", EditOf<&TForm2::ProLabelEdit2>, "Nom"},
+                      Named{"ProLabelEdit3", EditOf<&TForm2::ProLabelEdit3>, "Adresse"},
+                      Named{"ProLabelEdit4", EditOf<&TForm2::ProLabelEdit4>, "CP"},
+                      Named{"ProLabelEdit5", EditOf<&TForm2::ProLabelEdit5>, "Ville"},
+                      Named{"ProLabelEdit6", EditOf<&TForm2::ProLabelEdit6>, "ADELI"},
+                      Named{"ProLabelEdit9", EditOf<&TForm2::ProLabelEdit9>, "N° de téléphone"},
+                      Named{"ProLabelEdit7", EditOf<&TForm2::ProLabelEdit7>, "Prénom"},
+                      Named{"ProLabelEdit8", EditOf<&TForm2::ProLabelEdit8>, "Nom"},
+                      Named{"IAeverButton1", Member<&TForm2::IAeverButton1>, "Enregistrer"},
+                      Named{"IAeverButton2", Member<&TForm2::IAeverButton2>, "Imprimer"},
+                      Named{"IAeverButton3", Member<&TForm2::IAeverButton3>, "Fermer"},
+                      Named{"ProLabel1", Member<&TForm2::ProLabel1>, "Infos médecin :"},
+                      Named{"ProLabel2", Member<&TForm2::ProLabel2>, "Enfant :"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LetterWindow, ChildFieldsDescribedAsTheChilds) {
     TForm2& f = Create();
-    const std::pair<QWidget*, QString> named[] = {
-        {f.ProLabelEdit1->Edit(), u"Prénom"_s},
-        {f.ProLabelEdit2->Edit(), u"Nom"_s},
-        {f.ProLabelEdit3->Edit(), u"Adresse"_s},
-        {f.ProLabelEdit4->Edit(), u"CP"_s},
-        {f.ProLabelEdit5->Edit(), u"Ville"_s},
-        {f.ProLabelEdit6->Edit(), u"ADELI"_s},
-        {f.ProLabelEdit9->Edit(), u"N° de téléphone"_s},
-        {f.ProLabelEdit7->Edit(), u"Prénom"_s},
-        {f.ProLabelEdit8->Edit(), u"Nom"_s},
-        {f.IAeverButton1, u"Enregistrer"_s},
-        {f.IAeverButton2, u"Imprimer"_s},
-        {f.IAeverButton3, u"Fermer"_s},
-        {f.ProLabel1, u"Infos médecin :"_s},
-        {f.ProLabel2, u"Enfant :"_s},
-    };
-    for (const auto& [widget, name] : named) {
-        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
-        ASSERT_NE(node, nullptr);
-        EXPECT_EQ(node->text(QAccessible::Name), name);
-    }
     EXPECT_EQ(f.ProLabelEdit7->Edit()->accessibleDescription(), u"Prénom de l'enfant"_s);
     EXPECT_EQ(f.ProLabelEdit8->Edit()->accessibleDescription(), u"Nom de l'enfant"_s);
 }
@@ -211,16 +255,20 @@ TEST_F(LetterWindow, StartWithHeaderFileAndChanges) {
     EXPECT_TRUE(f.IAeverButton1->isEnabled());
 }
 
-TEST_F(LetterWindow, EmptyOrShortFileStillDisablesEnregistrer) {
-    for (const std::string bytes : {"", "a\nb\nc\n"}) {
-        dir.Write("entete.txt", bytes);
-        TForm2& f = Create();
-        EXPECT_FALSE(f.IAeverButton1->isEnabled()) << bytes;
-        EXPECT_EQ(f.ProLabelEdit4->Text(), QString());
-        delete Form2;
-        Form2 = nullptr;
-    }
+// A header file of no line, and one of three.
+class ShortHeaderFile : public LetterWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ShortHeaderFile, StillDisablesEnregistrer) {
+    dir.Write("entete.txt", GetParam());
+    TForm2& f = Create();
+    EXPECT_FALSE(f.IAeverButton1->isEnabled());
+    EXPECT_EQ(f.ProLabelEdit4->Text(), QString());
 }
+
+INSTANTIATE_TEST_SUITE_P(LetterWindow, ShortHeaderFile, ::testing::Values("", "a\nb\nc\n"),
+                         [](const auto& info) {
+                             return std::string(*info.param ? "three_lines" : "empty");
+                         });
 
 TEST_F(LetterWindow, EveryByteRoundTripsThroughTheFields) {
     std::string bytes;
@@ -386,63 +434,80 @@ TEST_F(LetterWindow, SaveErrorIsReportedAndFieldsStay) {
     EXPECT_TRUE(f.IAeverButton1->isEnabled());
 }
 
-TEST_F(LetterWindow, UnknownProgramFolderIsSaidAndTheCurrentDirectoryNeverUsed) {
+// The program's path: not found, or not a full path.
+class UnknownProgramFolder : public LetterWindow,
+                             public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnknownProgramFolder, IsSaidAndTheCurrentDirectoryNeverUsed) {
     TempDir cwd;
     cwd.Write("entete.txt", kSevenLines);
     cwd.Write("courrier.txt", "x");
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(cwd.Dir());
     const QString unknown = QStringLiteral("Dossier du programme introuvable.");
-    for (const std::string path : {"", "kilovue"}) {  // not found; not a full path
-        exePath = path;
-        TForm2& f = Create();
-        EXPECT_EQ(errors, QStringList{unknown}) << path;
-        EXPECT_EQ(Fields(f), std::vector<QString>(7)) << "fields read from the current directory";
-        f.ProLabelEdit1->SetText(u"Paul"_s);
-        f.IAeverButton1Click();
-        f.IAeverButton2Click();
-        EXPECT_EQ(errors, (QStringList{unknown, unknown, unknown}));
-        EXPECT_TRUE(messages.isEmpty());
-        EXPECT_EQ(f.Memo1->Count(), 0);
-        errors.clear();
-        delete Form2;
-        Form2 = nullptr;
-    }
+    exePath = GetParam();
+    TForm2& f = Create();
+    EXPECT_EQ(errors, QStringList{unknown});
+    EXPECT_EQ(Fields(f), std::vector<QString>(7)) << "fields read from the current directory";
+    f.ProLabelEdit1->SetText(u"Paul"_s);
+    f.IAeverButton1Click();
+    f.IAeverButton2Click();
+    EXPECT_EQ(errors, (QStringList{unknown, unknown, unknown}));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(f.Memo1->Count(), 0);
+    delete Form2;
+    Form2 = nullptr;
     std::filesystem::current_path(previous);
     EXPECT_EQ(cwd.Read("entete.txt"), kSevenLines);
     EXPECT_EQ(cwd.EntryCount(), 2u);
     EXPECT_EQ(printDialogs, 0);
 }
 
-TEST_F(LetterWindow, PipesAndDevicesAtEitherNameNeitherHangNorLoad) {
+INSTANTIATE_TEST_SUITE_P(LetterWindow, UnknownProgramFolder, ::testing::Values("", "kilovue"),
+                         [](const auto& info) {
+                             return std::string(*info.param ? "bare_name" : "not_found");
+                         });
+
+// A pipe or a device at the header's or at the body's name.
+struct NotAFileCase {
+    const char* name;
+    const char* file;
+    void (*make)(const std::string& path);
+    friend void PrintTo(const NotAFileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+void MakePipe(const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); }
+void MakeLinkToZero(const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }
+
+class NotAFileAtEitherName : public LetterWindow,
+                             public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(NotAFileAtEitherName, NeitherHangsNorLoads) {
     const QString headerMissing = QStringLiteral("Compl\u00e9ter les infos m\u00e9decins avant");
     const QString bodyMissing = u"Le fichier courrier.txt est introuvable"_s;
-    const std::function<void(const std::string&)> makers[] = {
-        [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); },
-        [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }};
-    for (const auto& make : makers) {
-        for (const char* name : {"entete.txt", "courrier.txt"}) {
-            std::filesystem::remove(dir.File("entete.txt"));
-            std::filesystem::remove(dir.File("courrier.txt"));
-            dir.Write("entete.txt", kSevenLines);
-            dir.Write("courrier.txt", "x");
-            std::filesystem::remove(dir.File(name));
-            make(dir.File(name));
-            const bool header = std::string(name) == "entete.txt";
-            TForm2& f = Create();
-            EXPECT_TRUE(errors.isEmpty()) << name;
-            EXPECT_EQ(f.ProLabelEdit1->Text(), header ? QString() : u"Jean"_s) << name;
-            EXPECT_EQ(f.IAeverButton1->isEnabled(), header) << name;
-            f.IAeverButton2Click();
-            EXPECT_EQ(messages, QStringList{header ? headerMissing : bodyMissing}) << name;
-            EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
-            messages.clear();
-            delete Form2;
-            Form2 = nullptr;
-        }
-    }
+    const std::string name = GetParam().file;
+    dir.Write("entete.txt", kSevenLines);
+    dir.Write("courrier.txt", "x");
+    std::filesystem::remove(dir.File(name));
+    GetParam().make(dir.File(name));
+    const bool header = name == "entete.txt";
+    TForm2& f = Create();
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(f.ProLabelEdit1->Text(), header ? QString() : u"Jean"_s);
+    EXPECT_EQ(f.IAeverButton1->isEnabled(), header);
+    f.IAeverButton2Click();
+    EXPECT_EQ(messages, QStringList{header ? headerMissing : bodyMissing});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
     EXPECT_EQ(printDialogs, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    LetterWindow, NotAFileAtEitherName,
+    ::testing::Values(NotAFileCase{"pipe_as_header", "entete.txt", MakePipe},
+                      NotAFileCase{"pipe_as_body", "courrier.txt", MakePipe},
+                      NotAFileCase{"dev_zero_as_header", "entete.txt", MakeLinkToZero},
+                      NotAFileCase{"dev_zero_as_body", "courrier.txt", MakeLinkToZero}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LetterWindow, HundredThousandCharacterFieldsSaveAndReloadWhole) {
     QString longText(100000, u'a');

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
+#include <string>
 
 #include "platform/dialogs/application_title.h"
 
@@ -59,22 +60,35 @@ Seen ShowAndClose(const QString& sentence, int key) {
     return seen;
 }
 
-TEST(MessageBox, PlainCaptionedCentredWithOneOkForEnterAndEscape) {
+// Each key that closes the box: Return, Enter, Escape.
+class MessageBoxKey : public ::testing::TestWithParam<int> {};
+
+TEST_P(MessageBoxKey, PlainCaptionedCentredWithOneOk) {
     SetApplicationTitle(QStringLiteral("Kilovue"));
-    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-        const QString sentence =
-            QStringLiteral("<b>Renseignez</b> le nom de l'enfant pour imprimer");
-        const Seen seen = ShowAndClose(sentence, key);
-        EXPECT_EQ(seen.title, QStringLiteral("Kilovue"));
-        EXPECT_TRUE(seen.modal);
-        EXPECT_EQ(seen.text, sentence);
-        EXPECT_EQ(seen.format, Qt::PlainText);
-        EXPECT_EQ(seen.buttons, QStringList{QStringLiteral("OK")});
-        EXPECT_FALSE(seen.hasPixmap);
-        EXPECT_LE(std::abs(seen.centreOffset.x()), 2);
-        EXPECT_LE(std::abs(seen.centreOffset.y()), 2);
-    }
+    const QString sentence = QStringLiteral("<b>Renseignez</b> le nom de l'enfant pour imprimer");
+    const Seen seen = ShowAndClose(sentence, GetParam());
+    EXPECT_EQ(seen.title, QStringLiteral("Kilovue"));
+    EXPECT_TRUE(seen.modal);
+    EXPECT_EQ(seen.text, sentence);
+    EXPECT_EQ(seen.format, Qt::PlainText);
+    EXPECT_EQ(seen.buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_FALSE(seen.hasPixmap);
+    EXPECT_LE(std::abs(seen.centreOffset.x()), 2);
+    EXPECT_LE(std::abs(seen.centreOffset.y()), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(MessageBox, MessageBoxKey,
+                         ::testing::Values(Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Qt::Key_Return:
+                                     return std::string("return");
+                                 case Qt::Key_Enter:
+                                     return std::string("enter");
+                                 default:
+                                     return std::string("escape");
+                             }
+                         });
 
 TEST(MessageBox, LongSentenceWrapsAtHalfTheScreen) {
     const QString sentence =

@@ -206,30 +206,36 @@ TEST_F(IAeverButtonTest, SpaceAndEnterClickWhenFocused) {
 
 // The focus move of a press may run a check that disables the button or
 // sends the focus elsewhere: then the press is not a click.
-TEST_F(IAeverButtonTest, PressSpentWhenItsFocusMoveIsUndone) {
-    for (const bool disable : {true, false}) {
-        SCOPED_TRACE(disable ? "check disables the button" : "check moves the focus back");
-        auto* field = new TProLabelEdit(window.get());
-        field->setGeometry(10, 250, 200, 21);
-        Show();
-        field->SetFocus();
-        ASSERT_TRUE(field->Edit()->hasFocus());
-        QObject::connect(field, &TProLabelEdit::Exit, field, [&, disable] {
-            if (disable)
-                button->setEnabled(false);
-            else
-                field->SetFocus();
-        });
-        QSignalSpy clicks(button, &TIAeverButton::Click);
-        ClickAt(InWindow({37.5, 32.5}));
-        EXPECT_EQ(clicks.count(), 0);
-        // Once the check passes, the next click counts.
-        delete field;
-        button->setEnabled(true);
-        ClickAt(InWindow({37.5, 32.5}));
-        EXPECT_EQ(clicks.count(), 1);
-    }
+class FocusMoveUndone : public IAeverButtonTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FocusMoveUndone, SpendsThePress) {
+    const bool disable = GetParam();
+    auto* field = new TProLabelEdit(window.get());
+    field->setGeometry(10, 250, 200, 21);
+    Show();
+    field->SetFocus();
+    ASSERT_TRUE(field->Edit()->hasFocus());
+    QObject::connect(field, &TProLabelEdit::Exit, field, [&, disable] {
+        if (disable)
+            button->setEnabled(false);
+        else
+            field->SetFocus();
+    });
+    QSignalSpy clicks(button, &TIAeverButton::Click);
+    ClickAt(InWindow({37.5, 32.5}));
+    EXPECT_EQ(clicks.count(), 0);
+    // Once the check passes, the next click counts.
+    delete field;
+    button->setEnabled(true);
+    ClickAt(InWindow({37.5, 32.5}));
+    EXPECT_EQ(clicks.count(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(IAeverButtonTest, FocusMoveUndone, ::testing::Values(true, false),
+                         [](const auto& info) {
+                             return std::string(info.param ? "check_disables_the_button"
+                                                           : "check_moves_the_focus_back");
+                         });
 
 TEST_F(IAeverButtonTest, TurningKeepsTheCentreAndTakesTheBoundingBox) {
     const QRect upright(20, 104, 75, 65);

@@ -28,28 +28,30 @@ struct FillCase {
     qint64 set;
     qint64 progress;
     int columns;  // Trunc(480 * progress / 100) - 1 columns inside the frame
+    friend void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 };
 
-TEST(Gauge, FillWidthFollowsProgress) {
-    const FillCase cases[] = {
-        {"zero", 0, 0, 0},
-        {"one", 1, 1, 3},
-        {"fifty", 50, 50, 239},
-        {"ninety_nine", 99, 99, 474},
-        {"full", 100, 100, 479},
-        {"below_min", -5, 0, 0},
-        {"above_max", 150, 100, 479},
-        {"far_above", 1LL << 40, 100, 479},
-    };
-    for (const FillCase& c : cases) {
-        TGauge gauge;
-        gauge.resize(481, 33);
-        gauge.SetForeColor(kLightBlue);
-        gauge.SetProgress(c.set);
-        EXPECT_EQ(gauge.Progress(), c.progress) << c.name;
-        EXPECT_EQ(FilledColumns(gauge, kLightBlue), c.columns) << c.name;
-    }
+class GaugeFill : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(GaugeFill, WidthFollowsProgress) {
+    const FillCase& c = GetParam();
+    TGauge gauge;
+    gauge.resize(481, 33);
+    gauge.SetForeColor(kLightBlue);
+    gauge.SetProgress(c.set);
+    EXPECT_EQ(gauge.Progress(), c.progress);
+    EXPECT_EQ(FilledColumns(gauge, kLightBlue), c.columns);
 }
+
+INSTANTIATE_TEST_SUITE_P(Gauge, GaugeFill,
+                         ::testing::Values(FillCase{"zero", 0, 0, 0}, FillCase{"one", 1, 1, 3},
+                                           FillCase{"fifty", 50, 50, 239},
+                                           FillCase{"ninety_nine", 99, 99, 474},
+                                           FillCase{"full", 100, 100, 479},
+                                           FillCase{"below_min", -5, 0, 0},
+                                           FillCase{"above_max", 150, 100, 479},
+                                           FillCase{"far_above", 1LL << 40, 100, 479}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Gauge, FrameInsideAndColour) {
     TGauge gauge;

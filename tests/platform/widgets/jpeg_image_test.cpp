@@ -67,19 +67,24 @@ void ExpectNear(QRgb actual, int r, int g, int b) {
     EXPECT_EQ(qAlpha(actual), 255);
 }
 
-TEST(DecodeJpeg, ColourPicturesBaselineAndProgressive) {
-    for (const bool progressive : {false, true}) {
-        SCOPED_TRACE(progressive ? "progressive" : "baseline");
-        QString error;
-        const QImage image = kilovue::DecodeJpeg(TwoColours(progressive), &error);
-        ASSERT_FALSE(image.isNull()) << error.toStdString();
-        EXPECT_EQ(image.size(), QSize(32, 16));
-        EXPECT_EQ(image.format(), QImage::Format_RGB32);
-        // Red and blue must not be swapped: the byte order of the output.
-        ExpectNear(image.pixel(4, 4), 220, 30, 40);
-        ExpectNear(image.pixel(27, 11), 20, 30, 210);
-    }
+class DecodeJpegColour : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DecodeJpegColour, Pictures) {
+    const bool progressive = GetParam();
+    QString error;
+    const QImage image = kilovue::DecodeJpeg(TwoColours(progressive), &error);
+    ASSERT_FALSE(image.isNull()) << error.toStdString();
+    EXPECT_EQ(image.size(), QSize(32, 16));
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    // Red and blue must not be swapped: the byte order of the output.
+    ExpectNear(image.pixel(4, 4), 220, 30, 40);
+    ExpectNear(image.pixel(27, 11), 20, 30, 210);
 }
+
+INSTANTIATE_TEST_SUITE_P(DecodeJpeg, DecodeJpegColour, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "progressive" : "baseline");
+                         });
 
 TEST(DecodeJpeg, GrayscaleBecomesGreyRgb) {
     std::vector<unsigned char> p(24 * 8);
@@ -117,25 +122,29 @@ QByteArray WithFrameSize(QByteArray jpeg, int width, int height) {
     return jpeg;
 }
 
-TEST(DecodeJpeg, ScalesWhileDecodingButNeverEnlarges) {
-    const struct {
-        const char* name;
-        QSize atLeast, result;
-    } cases[] = {
-        {"quarter", {8, 4}, {8, 4}},                    // 2/8 covers 8 x 4
-        {"three_eighths_for_height", {8, 5}, {12, 6}},  // 2/8 would give 4 rows
-        {"larger_than_the_picture", {64, 64}, {32, 16}},
-        {"no_wish", {}, {32, 16}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QImage image = kilovue::DecodeJpeg(TwoColours(), nullptr, c.atLeast);
-        ASSERT_FALSE(image.isNull());
-        EXPECT_EQ(image.size(), c.result);
-        ExpectNear(image.pixel(0, image.height() / 2), 220, 30, 40);
-        ExpectNear(image.pixel(image.width() - 1, image.height() / 2), 20, 30, 210);
-    }
+struct ScaleCase {
+    const char* name;
+    QSize atLeast, result;
+    friend void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DecodeJpegScale : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(DecodeJpegScale, WhileDecodingButNeverEnlarges) {
+    const QImage image = kilovue::DecodeJpeg(TwoColours(), nullptr, GetParam().atLeast);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), GetParam().result);
+    ExpectNear(image.pixel(0, image.height() / 2), 220, 30, 40);
+    ExpectNear(image.pixel(image.width() - 1, image.height() / 2), 20, 30, 210);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    DecodeJpeg, DecodeJpegScale,
+    ::testing::Values(ScaleCase{"quarter", {8, 4}, {8, 4}},                    // 2/8 covers 8 x 4
+                      ScaleCase{"three_eighths_for_height", {8, 5}, {12, 6}},  // 2/8 gives 4 rows
+                      ScaleCase{"larger_than_the_picture", {64, 64}, {32, 16}},
+                      ScaleCase{"no_wish", {}, {32, 16}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodeJpeg, PictureSizeFromTheHeadersAlone) {
     const QByteArray good = TwoColours();
@@ -146,32 +155,45 @@ TEST(DecodeJpeg, PictureSizeFromTheHeadersAlone) {
     EXPECT_TRUE(kilovue::JpegPictureSize(WithFrameSize(good, 60000, 60000)).isEmpty());
 }
 
-TEST(DecodeJpeg, BadDataGivesANullImageAndAReason) {
-    const QByteArray good = TwoColours();
-    std::vector<unsigned char> cmyk(16 * 16 * 4, 100);
-    const struct {
-        const char* name;
-        QByteArray data;
-    } cases[] = {
-        {"empty", QByteArray()},
-        {"not_a_jpeg", QByteArray("GIF89a this is something else entirely")},
-        {"only_the_start_marker", good.left(2)},
-        {"cut_in_the_headers", good.left(good.indexOf("\xFF\xDA") - 10)},
-        {"cut_in_the_picture_data", good.left(good.size() - 40)},
-        {"no_end_marker", good.left(good.size() - 2)},
-        {"cmyk_cannot_become_rgb", Encode(16, 16, 4, cmyk)},
-        // 60000 x 60000 would take 14 GB: refused before any allocation.
-        {"frame_too_large", WithFrameSize(good, 60000, 60000)},
-        {"frame_of_zero_width", WithFrameSize(good, 0, 16)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QString error;
-        const QImage image = kilovue::DecodeJpeg(c.data, &error);
-        EXPECT_TRUE(image.isNull());
-        EXPECT_FALSE(error.isEmpty());
-    }
+// Bad data made from a good file.
+struct BadCase {
+    const char* name;
+    QByteArray (*make)(const QByteArray& good);
+    friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DecodeJpegBadData : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(DecodeJpegBadData, GivesANullImageAndAReason) {
+    QString error;
+    const QImage image = kilovue::DecodeJpeg(GetParam().make(TwoColours()), &error);
+    EXPECT_TRUE(image.isNull());
+    EXPECT_FALSE(error.isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    DecodeJpeg, DecodeJpegBadData,
+    ::testing::Values(
+        BadCase{"empty", [](const QByteArray&) { return QByteArray(); }},
+        BadCase{
+            "not_a_jpeg",
+            [](const QByteArray&) { return QByteArray("GIF89a this is something else entirely"); }},
+        BadCase{"only_the_start_marker", [](const QByteArray& good) { return good.left(2); }},
+        BadCase{"cut_in_the_headers",
+                [](const QByteArray& good) { return good.left(good.indexOf("\xFF\xDA") - 10); }},
+        BadCase{"cut_in_the_picture_data",
+                [](const QByteArray& good) { return good.left(good.size() - 40); }},
+        BadCase{"no_end_marker", [](const QByteArray& good) { return good.left(good.size() - 2); }},
+        BadCase{"cmyk_cannot_become_rgb",
+                [](const QByteArray&) {
+                    return Encode(16, 16, 4, std::vector<unsigned char>(16 * 16 * 4, 100));
+                }},
+        // 60000 x 60000 would take 14 GB: refused before any allocation.
+        BadCase{"frame_too_large",
+                [](const QByteArray& good) { return WithFrameSize(good, 60000, 60000); }},
+        BadCase{"frame_of_zero_width",
+                [](const QByteArray& good) { return WithFrameSize(good, 0, 16); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodeJpeg, EveryTruncationIsRefusedWithoutCrashing) {
     // Walks all prefixes: each must fail cleanly (ASan watches the reads).
@@ -183,18 +205,27 @@ TEST(DecodeJpeg, EveryTruncationIsRefusedWithoutCrashing) {
     EXPECT_FALSE(kilovue::DecodeJpeg(good).isNull());
 }
 
-TEST(PictureControl, FitsProportionallyFromTheTopLeft) {
-    const struct {
-        QSize picture, box, drawn;
-    } cases[] = {
-        {{800, 600}, {537, 409}, {537, 402}},  // the main window: height truncated
-        {{600, 800}, {537, 409}, {306, 409}},  // width-limited the other way
-        {{100, 50}, {537, 409}, {100, 50}},    // fits: drawn at its own size
-        {{800, 600}, {0, 0}, {}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TImage::FitProportional(c.picture, c.box), c.drawn) << c.picture.width();
+struct FitCase {
+    const char* name;
+    QSize picture, box, drawn;
+    friend void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PictureFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(PictureFit, ProportionallyFromTheTopLeft) {
+    EXPECT_EQ(TImage::FitProportional(GetParam().picture, GetParam().box), GetParam().drawn);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    PictureControl, PictureFit,
+    ::testing::Values(
+        // The main window: height truncated.
+        FitCase{"800x600_in_537x409_height_truncated", {800, 600}, {537, 409}, {537, 402}},
+        FitCase{"600x800_in_537x409_width_limited", {600, 800}, {537, 409}, {306, 409}},
+        FitCase{"100x50_in_537x409_own_size", {100, 50}, {537, 409}, {100, 50}},
+        FitCase{"800x600_in_empty_box", {800, 600}, {0, 0}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PictureControl, DecodesOnlyWhenFirstDrawn) {
     QFile file(kilovue::BackgroundPicturePath());
@@ -222,36 +253,42 @@ TEST(PictureControl, BadBytesLeaveTheControlEmpty) {
 
 // The picture's pixels land inside the system clip and the limit only, one
 // for one; a device they cannot be copied into is left alone.
-TEST(CopyToDevice, WritesInsideTheClipAndTheLimitOnly) {
-    struct Case {
-        const char* name;
-        QImage::Format device;
-        bool copied;
-    };
-    for (const Case& c : {Case{"rgb32", QImage::Format_RGB32, true},
-                          Case{"premultiplied", QImage::Format_ARGB32_Premultiplied, true},
-                          Case{"16-bit", QImage::Format_RGB16, false}}) {
-        SCOPED_TRACE(c.name);
-        QImage target(40, 30, c.device);
-        target.fill(Qt::red);
-        QImage picture(20, 10, QImage::Format_RGB32);
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x, y, 200));
-        const QRegion clip = QRegion(0, 0, 40, 8) + QRegion(0, 11, 12, 19);
-        const QRegion limit(0, 0, 15, 30);
-        QPainter painter(&target);
-        painter.paintEngine()->setSystemClip(clip);
-        const QPoint at(5, 4);
-        EXPECT_EQ(kilovue::CopyToDevice(painter, picture, at, limit), c.copied);
-        painter.end();
-        const QRegion written = c.copied ? clip & limit & QRect(at, picture.size()) : QRegion();
-        for (int y = 0; y < target.height(); ++y) {
-            for (int x = 0; x < target.width(); ++x) {
-                const QRgb want = written.contains(QPoint(x, y))
-                                      ? picture.pixel(x - at.x(), y - at.y())
-                                      : qRgb(255, 0, 0);
-                ASSERT_EQ(target.pixel(x, y), want) << x << "," << y;
-            }
+struct DeviceCase {
+    const char* name;
+    QImage::Format device;
+    bool copied;
+    friend void PrintTo(const DeviceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CopyToDeviceCases : public ::testing::TestWithParam<DeviceCase> {};
+
+TEST_P(CopyToDeviceCases, WritesInsideTheClipAndTheLimitOnly) {
+    const DeviceCase& c = GetParam();
+    QImage target(40, 30, c.device);
+    target.fill(Qt::red);
+    QImage picture(20, 10, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x, y, 200));
+    const QRegion clip = QRegion(0, 0, 40, 8) + QRegion(0, 11, 12, 19);
+    const QRegion limit(0, 0, 15, 30);
+    QPainter painter(&target);
+    painter.paintEngine()->setSystemClip(clip);
+    const QPoint at(5, 4);
+    EXPECT_EQ(kilovue::CopyToDevice(painter, picture, at, limit), c.copied);
+    painter.end();
+    const QRegion written = c.copied ? clip & limit & QRect(at, picture.size()) : QRegion();
+    for (int y = 0; y < target.height(); ++y) {
+        for (int x = 0; x < target.width(); ++x) {
+            const QRgb want = written.contains(QPoint(x, y)) ? picture.pixel(x - at.x(), y - at.y())
+                                                             : qRgb(255, 0, 0);
+            ASSERT_EQ(target.pixel(x, y), want) << x << "," << y;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(CopyToDevice, CopyToDeviceCases,
+                         ::testing::Values(DeviceCase{"rgb32", QImage::Format_RGB32, true},
+                                           DeviceCase{"premultiplied",
+                                                      QImage::Format_ARGB32_Premultiplied, true},
+                                           DeviceCase{"rgb16", QImage::Format_RGB16, false}),
+                         [](const auto& info) { return std::string(info.param.name); });

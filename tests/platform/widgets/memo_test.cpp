@@ -36,37 +36,43 @@ struct LineCase {
     QStringList setText;  // empty: no SetText
     QStringList adds;
     QStringList lines;
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 };
 
-TEST_F(MemoTest, LineRules) {
-    const LineCase cases[] = {
-        {"set_final_crlf_no_line", {QStringLiteral("a\r\nb\r\n")}, {}, {u"a"_s, u"b"_s}},
-        {"set_last_line_without_end", {QStringLiteral("a\r\nb")}, {}, {u"a"_s, u"b"_s}},
-        {"set_empty_no_line", {QString()}, {}, {}},
-        {"set_lone_crlf_one_line", {QStringLiteral("\r\n")}, {}, {QString()}},
-        {"set_then_add", {QStringLiteral("h1\r\nh2\r\n")}, {u"x"_s}, {u"h1"_s, u"h2"_s, u"x"_s}},
-        {"add_text_one_line", {}, {u"x"_s}, {u"x"_s}},
-        {"add_empty_one_line", {}, {QString()}, {QString()}},
-        {"add_lone_crlf_two_lines", {}, {QStringLiteral("\r\n")}, {QString(), QString()}},
-        {"add_with_inner_crlf", {}, {QStringLiteral("a\r\nb")}, {u"a"_s, u"b"_s}},
-        {"lone_cr_and_lf_stay_in_line",
-         {},
-         {QStringLiteral("a\rb\nc")},
-         {QStringLiteral("a\rb\nc")}},
-        {"set_replaces", {QStringLiteral("old\r\nold")}, {}, {u"old"_s, u"old"_s}},
-    };
-    for (const auto& c : cases) {
+class MemoLineRules : public MemoTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(MemoLineRules, SetAndAdd) {
+    const LineCase& c = GetParam();
+    memo.Clear();
+    memo.Add(QStringLiteral("left over"));
+    if (!c.setText.isEmpty())
+        memo.SetText(c.setText.front());
+    else
         memo.Clear();
-        memo.Add(QStringLiteral("left over"));
-        if (!c.setText.isEmpty())
-            memo.SetText(c.setText.front());
-        else
-            memo.Clear();
-        for (const QString& s : c.adds) memo.Add(s);
-        EXPECT_EQ(memo.Lines(), c.lines) << c.name;
-        EXPECT_EQ(memo.Count(), c.lines.size()) << c.name;
-    }
+    for (const QString& s : c.adds) memo.Add(s);
+    EXPECT_EQ(memo.Lines(), c.lines);
+    EXPECT_EQ(memo.Count(), c.lines.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MemoTest, MemoLineRules,
+    ::testing::Values(
+        LineCase{"set_final_crlf_no_line", {QStringLiteral("a\r\nb\r\n")}, {}, {u"a"_s, u"b"_s}},
+        LineCase{"set_last_line_without_end", {QStringLiteral("a\r\nb")}, {}, {u"a"_s, u"b"_s}},
+        LineCase{"set_empty_no_line", {QString()}, {}, {}},
+        LineCase{"set_lone_crlf_one_line", {QStringLiteral("\r\n")}, {}, {QString()}},
+        LineCase{
+            "set_then_add", {QStringLiteral("h1\r\nh2\r\n")}, {u"x"_s}, {u"h1"_s, u"h2"_s, u"x"_s}},
+        LineCase{"add_text_one_line", {}, {u"x"_s}, {u"x"_s}},
+        LineCase{"add_empty_one_line", {}, {QString()}, {QString()}},
+        LineCase{"add_lone_crlf_two_lines", {}, {QStringLiteral("\r\n")}, {QString(), QString()}},
+        LineCase{"add_with_inner_crlf", {}, {QStringLiteral("a\r\nb")}, {u"a"_s, u"b"_s}},
+        LineCase{"lone_cr_and_lf_stay_in_line",
+                 {},
+                 {QStringLiteral("a\rb\nc")},
+                 {QStringLiteral("a\rb\nc")}},
+        LineCase{"set_replaces", {QStringLiteral("old\r\nold")}, {}, {u"old"_s, u"old"_s}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MemoTest, TextAreaIsTheBoxLessBorderScrollBarAndMargins) {
     EXPECT_EQ(memo.TextAreaWidth(), 457 - 2 * 2 - 17 - 2 * 1);

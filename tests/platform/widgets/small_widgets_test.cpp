@@ -24,32 +24,53 @@ TEST(Colors, TwentyFourBitValuesHaveBlueHigh) {
     EXPECT_EQ(kilovue::clBtnFace, QColor(0xF0, 0xF0, 0xF0));
 }
 
+// A font of the windows, made once the application exists.
+using FontMaker = QFont (*)();
+
 // The designed label heights are the Windows cells of their fonts: 13 for
-// the 11-pixel Tahoma, 16 for the 13-pixel titles; the printer's 8 points
-// scale with its resolution.
-TEST(TextCell, WindowsCellsOfTheSubstituteFonts) {
+// the 11-pixel Tahoma, 16 for the 13-pixel titles.
+struct CellCase {
+    const char* name;
+    FontMaker font;
+    int ascent, descent;
+    friend void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WindowCell : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(WindowCell, OfTheSubstituteFont) {
     kilovue::RegisterFonts();
-    const struct {
-        const char* name;
-        QFont font;
-        int ascent, descent;
-    } cases[] = {
-        {"tahoma_11_bold", kilovue::Tahoma(11, true), 11, 2},
-        {"window_font_11", kilovue::MsSansSerif(11), 11, 2},
-        {"title_13_bold", kilovue::MsSansSerif(13, true), 13, 3},
-    };
-    for (const auto& c : cases) {
-        const kilovue::TextCell cell = kilovue::CellOf(c.font);
-        EXPECT_EQ(cell.ascent, c.ascent) << c.name;
-        EXPECT_EQ(cell.descent, c.descent) << c.name;
-    }
-    for (const auto& [dpi, height] : {std::pair{600, 81}, std::pair{300, 40}}) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFileName(QStringLiteral("/dev/null"));
-        printer.setResolution(dpi);
-        EXPECT_EQ(kilovue::CellOf(kilovue::PrintingFont(), &printer).Height(), height) << dpi;
-    }
+    const kilovue::TextCell cell = kilovue::CellOf(GetParam().font());
+    EXPECT_EQ(cell.ascent, GetParam().ascent);
+    EXPECT_EQ(cell.descent, GetParam().descent);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TextCell, WindowCell,
+    ::testing::Values(CellCase{"tahoma_11_bold", [] { return kilovue::Tahoma(11, true); }, 11, 2},
+                      CellCase{"window_font_11", [] { return kilovue::MsSansSerif(11); }, 11, 2},
+                      CellCase{"title_13_bold", [] { return kilovue::MsSansSerif(13, true); }, 13,
+                               3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The printer's 8 points scale with its resolution.
+class PrinterCell : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(PrinterCell, ScalesWithTheResolution) {
+    const auto [dpi, height] = GetParam();
+    kilovue::RegisterFonts();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFileName(QStringLiteral("/dev/null"));
+    printer.setResolution(dpi);
+    EXPECT_EQ(kilovue::CellOf(kilovue::PrintingFont(), &printer).Height(), height);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextCell, PrinterCell,
+                         ::testing::Values(std::pair{600, 81}, std::pair{300, 40}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "_dpi_" +
+                                    std::to_string(info.param.second);
+                         });
 
 // The rows of widget's picture, in logical pixels, that hold ink darker
 // than mid-grey: {first, last}, or {-1, -1} for none.
@@ -74,39 +95,45 @@ std::pair<int, int> InkRows(QWidget& widget, QRect area) {
 // for the 19-pixel serif), whatever Qt's typographic ascent says. The
 // label's size hint is the cell's height: a label of the designed 13
 // pixels holds its caption whole.
-TEST(Label, BaselineOneCellAscentBelowTheTop) {
+struct BaselineCase {
+    const char* name;
+    FontMaker font;
+    int baseline, height;
+    friend void PrintTo(const BaselineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LabelBaseline : public ::testing::TestWithParam<BaselineCase> {};
+
+TEST_P(LabelBaseline, OneCellAscentBelowTheTop) {
     kilovue::RegisterFonts();
-    const struct {
-        const char* name;
-        QFont font;
-        int baseline, height;
-    } cases[] = {
-        {"tahoma_11_bold", kilovue::Tahoma(11, true), 11, 13},
-        {"window_font_11", kilovue::MsSansSerif(11), 11, 13},
-        {"serif_19", kilovue::TimesNewRoman(19), 17, 21},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QWidget parent;
-        parent.resize(200, 60);
-        parent.setAutoFillBackground(true);
-        parent.setPalette(QPalette(Qt::white));
-        auto* label = new TLabel(&parent);
-        label->setFont(c.font);
-        label->setText(QStringLiteral("HEH"));
-        label->setGeometry(10, 20, 100, c.height);
-        label->setAutoFillBackground(true);
-        QPalette colours = label->palette();
-        colours.setColor(QPalette::Window, Qt::white);
-        colours.setColor(QPalette::WindowText, Qt::black);
-        label->setPalette(colours);
-        EXPECT_EQ(label->Baseline(), c.baseline);
-        EXPECT_EQ(label->sizeHint().height(), c.height);
-        const auto [first, last] = InkRows(parent, {0, 0, 200, 60});
-        EXPECT_EQ(last, 20 + c.baseline - 1) << "the capitals stand on the baseline";
-        EXPECT_GE(first, 20) << "nothing above the label's top";
-    }
+    const BaselineCase& c = GetParam();
+    QWidget parent;
+    parent.resize(200, 60);
+    parent.setAutoFillBackground(true);
+    parent.setPalette(QPalette(Qt::white));
+    auto* label = new TLabel(&parent);
+    label->setFont(c.font());
+    label->setText(QStringLiteral("HEH"));
+    label->setGeometry(10, 20, 100, c.height);
+    label->setAutoFillBackground(true);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    colours.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(colours);
+    EXPECT_EQ(label->Baseline(), c.baseline);
+    EXPECT_EQ(label->sizeHint().height(), c.height);
+    const auto [first, last] = InkRows(parent, {0, 0, 200, 60});
+    EXPECT_EQ(last, 20 + c.baseline - 1) << "the capitals stand on the baseline";
+    EXPECT_GE(first, 20) << "nothing above the label's top";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Label, LabelBaseline,
+    ::testing::Values(
+        BaselineCase{"tahoma_11_bold", [] { return kilovue::Tahoma(11, true); }, 11, 13},
+        BaselineCase{"window_font_11", [] { return kilovue::MsSansSerif(11); }, 11, 13},
+        BaselineCase{"serif_19", [] { return kilovue::TimesNewRoman(19); }, 17, 21}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The titles centre their cell in the box (16 pixels for a 16-pixel cell:
 // baseline 13), the captions of the edit boxes in their 21-pixel area
@@ -138,25 +165,33 @@ TEST(Label, TitlesAndEditCaptionsCentreTheirCell) {
 // The designed place where the window fits; otherwise the least move that
 // brings it inside the available area (at 144 dpi on a 1280 x 1024 screen
 // the screen is 853 x 682 logical pixels, and 513 + 537 runs 197 past it).
-TEST(ScreenFit, DesignedPlaceOrTheLeastMoveInside) {
-    const struct {
-        const char* name;
-        QPoint designed;
-        QSize outer;
-        QRect area;
-        QPoint expected;
-    } cases[] = {
-        {"fits_1280x1024", {513, 245}, {537, 409}, {0, 0, 1280, 1024}, {513, 245}},
-        {"fits_exactly", {743, 615}, {537, 409}, {0, 0, 1280, 1024}, {743, 615}},
-        {"scaled_1_5_runs_off_right", {513, 245}, {537, 409}, {0, 0, 853, 682}, {316, 245}},
-        {"runs_off_both", {513, 245}, {537, 409}, {0, 0, 800, 600}, {263, 191}},
-        {"panel_on_top_and_left", {10, 5}, {537, 409}, {40, 30, 1240, 994}, {40, 30}},
-        {"larger_than_area", {439, 255}, {618, 304}, {0, 0, 400, 300}, {0, 0}},
-        {"second_screen_offset", {439, 255}, {618, 304}, {1280, 0, 1024, 768}, {1280, 255}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(kilovue::FitOnScreen(c.designed, c.outer, c.area), c.expected) << c.name;
+struct FitCase {
+    const char* name;
+    QPoint designed;
+    QSize outer;
+    QRect area;
+    QPoint expected;
+    friend void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ScreenFitCases : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(ScreenFitCases, DesignedPlaceOrTheLeastMoveInside) {
+    const FitCase& c = GetParam();
+    EXPECT_EQ(kilovue::FitOnScreen(c.designed, c.outer, c.area), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreenFit, ScreenFitCases,
+    ::testing::Values(
+        FitCase{"fits_1280x1024", {513, 245}, {537, 409}, {0, 0, 1280, 1024}, {513, 245}},
+        FitCase{"fits_exactly", {743, 615}, {537, 409}, {0, 0, 1280, 1024}, {743, 615}},
+        FitCase{"scaled_1_5_runs_off_right", {513, 245}, {537, 409}, {0, 0, 853, 682}, {316, 245}},
+        FitCase{"runs_off_both", {513, 245}, {537, 409}, {0, 0, 800, 600}, {263, 191}},
+        FitCase{"panel_on_top_and_left", {10, 5}, {537, 409}, {40, 30, 1240, 994}, {40, 30}},
+        FitCase{"larger_than_area", {439, 255}, {618, 304}, {0, 0, 400, 300}, {0, 0}},
+        FitCase{"second_screen_offset", {439, 255}, {618, 304}, {1280, 0, 1024, 768}, {1280, 255}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProBorder, SunkenFrameOnlyAndNoMouse) {
     QWidget parent;
