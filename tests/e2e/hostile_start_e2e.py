@@ -9,11 +9,11 @@ import subprocess
 import sys
 import time
 
+from controls import MAIN_TITLE
 from xsession import Session, check, verdict
 
 PLATFORM_FAILED = "impossible de démarrer l'affichage graphique"
 DISPLAY_LOST = "la connexion à l'affichage graphique a été perdue"
-MAIN_TITLE = "Calcul du pourcentage de perte de poids chez les enfants"
 SCALE_DROPPED = "n'est pas un facteur d'échelle utilisable ; il est ignoré"
 ENGLISH = ("reinstall", "Reinstalling", "Aborted", "Could not find the Qt platform plugin",
            "The X11 connection broke")
