@@ -37,7 +37,7 @@ constexpr int kPink = 11031039;  // the window's colour: red 255, green 81, blue
 const QPoint kDesignedPosition(439, 255);
 
 const QString kChildNameMissing = QStringLiteral("Renseignez le nom de l'enfant pour imprimer");
-const QString kHeaderMissing = QStringLiteral("Compl\u00e9ter les infos m\u00e9decins avant");
+const QString kHeaderMissing = QStringLiteral("Compléter les infos médecins avant");
 const QString kBodyMissing = QStringLiteral("Le fichier courrier.txt est introuvable");
 
 enum class FieldStyle { kPrescriber, kChild };

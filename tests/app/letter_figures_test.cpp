@@ -93,17 +93,16 @@ TEST_F(LetterFigures, ImprimerComposesFromFilesAndTheMainWindow) {
     const QStringList lines = f.Memo1->Lines();
     ASSERT_GT(lines.size(), 30) << "the long body line was not wrapped";
     EXPECT_EQ(lines[0], u"Dr. Jean Martin"_s);
-    EXPECT_EQ(lines[4], QStringLiteral("T\u00e9l: N\u00b0 01 02"));
+    EXPECT_EQ(lines[4], QStringLiteral("Tél: N° 01 02"));
     EXPECT_EQ(lines[7], u"              Enfant Lucie Bernard"_s);
-    EXPECT_EQ(lines[10], QStringLiteral("Cher confr\u00e8re,"));
+    EXPECT_EQ(lines[10], QStringLiteral("Cher confrère,"));
     EXPECT_TRUE(lines[11].startsWith(u"mot0 mot1 "_s));
     EXPECT_TRUE(lines[11].endsWith(u' '));
     const qsizetype n = lines.size() - 28;
     EXPECT_EQ(lines[12 + n], u"Poids de base : 3500 Kg"_s);
-    EXPECT_EQ(lines[13 + n], QStringLiteral("Poids mesur\u00e9 : 3200 Kg"));
+    EXPECT_EQ(lines[13 + n], QStringLiteral("Poids mesuré : 3200 Kg"));
     EXPECT_EQ(lines[14 + n], u"Soit, 300.00 Kg de perdu."_s);
-    EXPECT_EQ(lines[15 + n],
-              QStringLiteral("Ce qui \u00e9quivaut \u00e0 8.57 % de son poids de base."));
+    EXPECT_EQ(lines[15 + n], QStringLiteral("Ce qui équivaut à 8.57 % de son poids de base."));
     EXPECT_EQ(lines[18 + n], u"  1% -----> 3465 Kg"_s);
     EXPECT_EQ(lines[27 + n], u" 10% -----> 3150 Kg"_s);
     EXPECT_EQ(kilovue::WeightUnitText(), "Kg");
@@ -115,8 +114,8 @@ TEST_F(LetterFigures, ImprimerComposesFromFilesAndTheMainWindow) {
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
     } else {
         EXPECT_EQ(printDialogs, 0);
-        EXPECT_EQ(errors, QStringList{QStringLiteral(
-                              "Aucune imprimante par d\u00e9faut s\u00e9lectionn\u00e9e.")});
+        EXPECT_EQ(errors,
+                  QStringList{QStringLiteral("Aucune imprimante par défaut sélectionnée.")});
         const TRect frame = kilovue::Imprime().PageFrame;
         EXPECT_EQ(frame.Left, 0);
         EXPECT_EQ(frame.Top, 0);
@@ -133,7 +132,7 @@ TEST_F(LetterFigures, MainWindowNeverComputedThenAfterEffacer) {
     ASSERT_EQ(lines.size(), 29);
     EXPECT_EQ(lines[13], u"Poids de base :  g."_s);
     EXPECT_EQ(lines[15], u"Soit,  g. de perdu."_s);
-    EXPECT_EQ(lines[16], QStringLiteral("Ce qui \u00e9quivaut \u00e0 % de son poids de base."));
+    EXPECT_EQ(lines[16], QStringLiteral("Ce qui équivaut à % de son poids de base."));
     EXPECT_EQ(lines[19], u"  1% ----->  g."_s);
 
     Form1->editpb->setText(u"3500"_s);
@@ -145,7 +144,7 @@ TEST_F(LetterFigures, MainWindowNeverComputedThenAfterEffacer) {
     ASSERT_EQ(lines.size(), 29);
     EXPECT_EQ(lines[13], u"Poids de base :  g."_s);
     EXPECT_EQ(lines[15], u"Soit, 300.00 g. de perdu."_s);
-    EXPECT_EQ(lines[16], QStringLiteral("Ce qui \u00e9quivaut \u00e0 0% de son poids de base."));
+    EXPECT_EQ(lines[16], QStringLiteral("Ce qui équivaut à 0% de son poids de base."));
     EXPECT_EQ(lines[28], u" 10% ----->  g."_s);
 }
 

@@ -213,7 +213,7 @@ TEST(ErrorReport, ExhaustedMemoryIsSaidInFrench) {
     QStringList shown;
     const ScopedHook hook(ErrorReportHook(), [&](const QString& text) { shown << text; });
     RunHandler([] { throw std::bad_alloc(); });
-    EXPECT_EQ(shown, QStringList{QStringLiteral("M\u00e9moire insuffisante.")});
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Mémoire insuffisante.")});
 }
 
 TEST(ErrorReport, PeriodOnlyAfterCharactersThatSortAfterThePoint) {

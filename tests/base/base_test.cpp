@@ -49,9 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CrLfLines, WorksOnUtf16Too) {
     std::vector<std::u16string> lines;
-    ForEachCrLfLine(std::u16string_view(u"\u00e9\r\n\U0001F600"), true,
+    ForEachCrLfLine(std::u16string_view(u"é\r\n\U0001F600"), true,
                     [&](std::u16string_view line) { lines.emplace_back(line); });
-    EXPECT_EQ(lines, (std::vector<std::u16string>{u"\u00e9", u"\U0001F600"}));
+    EXPECT_EQ(lines, (std::vector<std::u16string>{u"é", u"\U0001F600"}));
 }
 
 TEST(Utf16, PairsAreOneCharacterLoneSurrogatesTheirOwn) {

@@ -23,7 +23,7 @@ using testing::kNobody;
 using testing::kNogroup;
 using testing::TempDir;
 
-inline const std::string kDenied = "Acc\xc3\xa8s au fichier refus\xc3\xa9";
+inline const std::string kDenied = "Accès au fichier refusé";
 
 inline const HeaderLines kNew = {"Paul", "Durand",    "2 place Basse", "69002",
                                  "Lyon", "987654321", "0607"};

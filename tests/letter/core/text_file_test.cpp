@@ -186,7 +186,7 @@ TEST(TextFile, ReadErrorIsRaisedWithItsNumber) {
     }
 }
 
-const std::string kDenied = "Acc\xc3\xa8s au fichier refus\xc3\xa9";
+const std::string kDenied = "Accès au fichier refusé";
 
 struct CauseCase {
     const char* name;

@@ -226,7 +226,7 @@ TEST_F(LetterWindow, StartWithHeaderFileAndChanges) {
     TForm2& f = Create();
     EXPECT_EQ(Fields(f),
               (std::vector<QString>{u"Jean"_s, u"Martin"_s, u"1 rue Haute"_s, u"75001"_s,
-                                    u"Paris"_s, u"123456789"_s, QStringLiteral("N\u00b0 01 02")}));
+                                    u"Paris"_s, u"123456789"_s, QStringLiteral("N° 01 02")}));
     EXPECT_FALSE(f.IAeverButton1->isEnabled());
     EXPECT_EQ(f.ProLabelEdit7->Text(), QString());
     // A loaded field shows the start of its text, as a freshly loaded edit
@@ -290,8 +290,8 @@ TEST_F(LetterWindow, FieldsRefuseLineBreaksAndCharactersOutsideTheCodePage) {
     QLineEdit* edit = f.ProLabelEdit3->Edit();
     edit->setFocus();
     // Typed: the euro sign and the accents are in the code page, omega not.
-    Type(edit, QStringLiteral("\u20ac \u00e9\u03a9t\u00e9"));
-    EXPECT_EQ(f.ProLabelEdit3->Text(), QStringLiteral("\u20ac \u00e9t\u00e9"));
+    Type(edit, QStringLiteral("\u20ac é\u03a9té"));
+    EXPECT_EQ(f.ProLabelEdit3->Text(), QStringLiteral("\u20ac été"));
     // Pasted (inserted as one piece): the breaks and the emoji go, the rest stays.
     edit->clear();
     edit->insert(QStringLiteral("1 rue\r\nHaute \U0001F600fin\n"));
@@ -403,7 +403,7 @@ TEST_F(LetterWindow, ImprimerComposesFromTheFilesAndTheFiguresAsTheyStandThen) {
     const QStringList lines = f.Memo1->Lines();
     ASSERT_EQ(lines.size(), 29);
     EXPECT_EQ(lines[7], u"              Enfant Lucie Bernard"_s);
-    EXPECT_EQ(lines[10], QStringLiteral("Cher confr\u00e8re,"));
+    EXPECT_EQ(lines[10], QStringLiteral("Cher confrère,"));
     EXPECT_EQ(lines[13], u"Poids de base : 3500 Kg"_s);
     EXPECT_EQ(kilovue::WeightUnitText(), "Kg");
 }
@@ -411,8 +411,7 @@ TEST_F(LetterWindow, ImprimerComposesFromTheFilesAndTheFiguresAsTheyStandThen) {
 TEST_F(LetterWindow, MissingFilesShowTheirMessages) {
     TForm2& f = Create();
     f.IAeverButton2Click();
-    EXPECT_EQ(messages,
-              QStringList{QStringLiteral("Compl\u00e9ter les infos m\u00e9decins avant")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Compléter les infos médecins avant")});
     EXPECT_EQ(f.Memo1->Count(), 0);
 
     messages.clear();
@@ -483,7 +482,7 @@ class NotAFileAtEitherName : public LetterWindow,
                              public ::testing::WithParamInterface<NotAFileCase> {};
 
 TEST_P(NotAFileAtEitherName, NeitherHangsNorLoads) {
-    const QString headerMissing = QStringLiteral("Compl\u00e9ter les infos m\u00e9decins avant");
+    const QString headerMissing = QStringLiteral("Compléter les infos médecins avant");
     const QString bodyMissing = u"Le fichier courrier.txt est introuvable"_s;
     const std::string name = GetParam().file;
     dir.Write("entete.txt", kSevenLines);

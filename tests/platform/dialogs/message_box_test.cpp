@@ -91,8 +91,7 @@ INSTANTIATE_TEST_SUITE_P(MessageBox, MessageBoxKey,
                          });
 
 TEST(MessageBox, LongSentenceWrapsAtHalfTheScreen) {
-    const QString sentence =
-        QStringLiteral("Compl\u00e9ter les infos m\u00e9decins avant ").repeated(20);
+    const QString sentence = QStringLiteral("Compléter les infos médecins avant ").repeated(20);
     const Seen seen = ShowAndClose(sentence, Qt::Key_Escape);
     const int half = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
     EXPECT_LE(seen.labelWidth, half);

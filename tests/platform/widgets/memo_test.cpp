@@ -122,7 +122,7 @@ TEST_F(MemoTest, LineExactlyAsWideAsTheAreaStaysOneLine) {
 
 TEST_F(MemoTest, WordWiderThanTheAreaBreaksInside) {
     const QString word(400, u'W');
-    memo.Add(QStringLiteral("avant ") + word + QStringLiteral(" apr\u00e8s"));
+    memo.Add(QStringLiteral("avant ") + word + QStringLiteral(" après"));
     const QStringList pieces = memo.Lines();
     ASSERT_GE(pieces.size(), 4);
     EXPECT_EQ(pieces[0], QStringLiteral("avant "));
@@ -132,8 +132,7 @@ TEST_F(MemoTest, WordWiderThanTheAreaBreaksInside) {
         EXPECT_LE(Width(pieces[i]), area + 0.01);
         EXPECT_GT(Width(pieces[i] + u'W'), area - 0.01);
     }
-    EXPECT_EQ(pieces.join(QString()),
-              QStringLiteral("avant ") + word + QStringLiteral(" apr\u00e8s"));
+    EXPECT_EQ(pieces.join(QString()), QStringLiteral("avant ") + word + QStringLiteral(" après"));
 }
 
 TEST_F(MemoTest, SpacesHangPastTheEdgeAndLeadingSpacesStay) {
