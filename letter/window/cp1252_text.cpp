@@ -2,14 +2,14 @@
 
 #include "base/codepage.h"
 #include "base/utf16.h"
+#include "platform/fonts/utf16_view.h"
 
 namespace kilovue {
 namespace {
 
 // The character at i (a surrogate pair counts as one) and its length.
 char32_t CharAt(const QString& text, qsizetype i, qsizetype& length) {
-    const auto ch = Utf16CharAt({QStringView(text).utf16(), static_cast<std::size_t>(text.size())},
-                                static_cast<std::size_t>(i));
+    const auto ch = Utf16CharAt(Utf16Of(text), static_cast<std::size_t>(i));
     length = static_cast<qsizetype>(ch.size);
     return ch.code;
 }
