@@ -195,8 +195,21 @@ void TForm2::FormCreate() {
 void TForm2::SetFiguresSource(FiguresSource source) { figuresSource_ = std::move(source); }
 
 kilovue::MainWindowTexts TForm2::Figures() const {
-    if (figuresSource_) return figuresSource_();
-    return {};
+    if (!figuresSource_) return {};
+    const kilovue::MainWindowFigures shown = figuresSource_();
+    const auto bytes = [](const QString& text) { return kilovue::ToCp1252Lossy(text); };
+    kilovue::MainWindowTexts figures;
+    figures.label1 = bytes(shown.label1);
+    figures.editpb = bytes(shown.editpb);
+    figures.label2 = bytes(shown.label2);
+    figures.editpa = bytes(shown.editpa);
+    figures.staticText1 = bytes(shown.staticText1);
+    figures.labpour = bytes(shown.labpour);
+    for (std::size_t k = 0; k < figures.thresholds.size(); ++k)
+        figures.thresholds[k] = bytes(shown.thresholds[k]);
+    figures.gramsChecked = shown.gramsChecked;
+    figures.kilogramsChecked = shown.kilogramsChecked;
+    return figures;
 }
 
 void TForm2::ProLabelEditChange() { IAeverButton1->setEnabled(true); }

@@ -342,9 +342,10 @@ TEST_F(LetterWindow, ImprimerComposesFromTheFilesAndTheFiguresAsTheyStandThen) {
     dir.Write("entete.txt", kSevenLines);
     dir.Write("courrier.txt", "Cher confr\xe8re,\r\n");
     TForm2& f = Create();
-    kilovue::MainWindowTexts figures;
-    figures.label1 = "Poids de base :";
-    figures.editpb = "3500";
+    kilovue::MainWindowFigures figures;
+    figures.label1 = u"Poids de base :"_s;
+    figures.editpb = u"3500"_s;
+    figures.label2 = QStringLiteral("Poids \u03a9 :");  // no byte in the code page
     f.SetFiguresSource([&] { return figures; });
     f.ProLabelEdit7->SetText(u"Lucie"_s);
     f.ProLabelEdit8->SetText(u"Bernard"_s);
@@ -357,6 +358,7 @@ TEST_F(LetterWindow, ImprimerComposesFromTheFilesAndTheFiguresAsTheyStandThen) {
     EXPECT_EQ(lines[7], u"              Enfant Lucie Bernard"_s);
     EXPECT_EQ(lines[10], QStringLiteral("Cher confr\u00e8re,"));
     EXPECT_EQ(lines[13], u"Poids de base : 3500 Kg"_s);
+    EXPECT_EQ(lines[14], u"Poids ? :  Kg"_s);
     EXPECT_EQ(kilovue::WeightUnitText(), "Kg");
 }
 
