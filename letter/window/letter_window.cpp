@@ -197,7 +197,9 @@ void TForm2::SetFiguresSource(FiguresSource source) { figuresSource_ = std::move
 kilovue::MainWindowTexts TForm2::Figures() const {
     if (!figuresSource_) return {};
     const kilovue::MainWindowFigures shown = figuresSource_();
-    const auto bytes = [](const QString& text) { return kilovue::ToCp1252Lossy(text); };
+    const auto bytes = [](const QString& text) {
+        return *kilovue::ToCp1252(text, kilovue::Unmappable::kReplace);
+    };
     kilovue::MainWindowTexts figures;
     figures.label1 = bytes(shown.label1);
     figures.editpb = bytes(shown.editpb);
@@ -230,7 +232,7 @@ void TForm2::IAeverButton1Click() {
     kilovue::RunHandler([this] {
         kilovue::HeaderLines lines;
         for (int line = 0; line < static_cast<int>(kilovue::kHeaderLineCount); ++line) {
-            auto bytes = kilovue::ToCp1252(HeaderField(line)->Text());
+            auto bytes = kilovue::ToCp1252(HeaderField(line)->Text(), kilovue::Unmappable::kFail);
             // The fields take nothing else; never write a replaced character.
             if (!bytes) kilovue::ThrowIoError(EILSEQ);
             lines[static_cast<std::size_t>(line)] = std::move(*bytes);
@@ -242,8 +244,9 @@ void TForm2::IAeverButton1Click() {
 void TForm2::IAeverButton2Click() {
     kilovue::RunHandler([this] {
         Memo1->Clear();
-        const kilovue::ChildNames child{kilovue::ToCp1252Lossy(ProLabelEdit7->Text()),
-                                        kilovue::ToCp1252Lossy(ProLabelEdit8->Text())};
+        const kilovue::ChildNames child{
+            *kilovue::ToCp1252(ProLabelEdit7->Text(), kilovue::Unmappable::kReplace),
+            *kilovue::ToCp1252(ProLabelEdit8->Text(), kilovue::Unmappable::kReplace)};
         // Each line goes into the letter's box as it is made: a long body
         // is held once.
         const kilovue::CompositionOutcome outcome = kilovue::ComposeLetter(

@@ -477,9 +477,11 @@ TEST(Cp1252Text, ConversionsAtTheWindowBoundary) {
     EXPECT_EQ(text.size(), 256);
     EXPECT_EQ(text.at(0x80), QChar(0x20AC));
     EXPECT_EQ(text.at(0x81), QChar(0x81));
-    EXPECT_EQ(kilovue::ToCp1252(text), all);
-    EXPECT_EQ(kilovue::ToCp1252(QStringLiteral("a\u03a9")), std::nullopt);
-    EXPECT_EQ(kilovue::ToCp1252Lossy(QStringLiteral("a\u03a9\U0001F600b")), "a??b");
+    using kilovue::Unmappable;
+    EXPECT_EQ(kilovue::ToCp1252(text, Unmappable::kFail), all);
+    EXPECT_EQ(kilovue::ToCp1252(QStringLiteral("a\u03a9"), Unmappable::kFail), std::nullopt);
+    EXPECT_EQ(kilovue::ToCp1252(QStringLiteral("a\u03a9\U0001F600b"), Unmappable::kReplace),
+              "a??b");
 }
 
 TEST(Cp1252Text, ValidatorKeepsTheCursorAfterWhatRemains) {
