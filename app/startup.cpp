@@ -10,7 +10,6 @@
 
 #include "assessment/core/decimal_separator.h"
 #include "assessment/window/main_window.h"
-#include "letter/window/cp1252_text.h"
 #include "letter/window/letter_window.h"
 #include "platform/dialogs/application_title.h"
 #include "platform/fonts/fonts.h"
@@ -20,17 +19,16 @@ namespace kilovue {
 namespace {
 
 // What the letter copies from the main window, as it stands right now.
-MainWindowTexts FiguresOf(const TForm1& form) {
-    MainWindowTexts figures;
-    figures.label1 = ToCp1252Lossy(form.Label1->text());
-    figures.editpb = ToCp1252Lossy(form.editpb->text());
-    figures.label2 = ToCp1252Lossy(form.Label2->text());
-    figures.editpa = ToCp1252Lossy(form.editpa->text());
-    figures.staticText1 = ToCp1252Lossy(form.StaticText1->text());
-    figures.labpour = ToCp1252Lossy(form.labpour->text());
+MainWindowFigures FiguresOf(const TForm1& form) {
+    MainWindowFigures figures;
+    figures.label1 = form.Label1->text();
+    figures.editpb = form.editpb->text();
+    figures.label2 = form.Label2->text();
+    figures.editpa = form.editpa->text();
+    figures.staticText1 = form.StaticText1->text();
+    figures.labpour = form.labpour->text();
     for (int k = 1; k <= 10; ++k)
-        figures.thresholds[static_cast<std::size_t>(k - 1)] =
-            ToCp1252Lossy(form.ThresholdLabel(k)->text());
+        figures.thresholds[static_cast<std::size_t>(k - 1)] = form.ThresholdLabel(k)->text();
     figures.gramsChecked = form.RadioButton1->isChecked();
     figures.kilogramsChecked = form.RadioButton2->isChecked();
     return figures;
@@ -74,7 +72,7 @@ void CreateWindows() {
     // composed.
     Form1->SetLetterWindow(Form2);
     Form2->SetFiguresSource([form1 = QPointer<TForm1>(Form1)] {
-        return form1 ? FiguresOf(*form1) : MainWindowTexts{};
+        return form1 ? FiguresOf(*form1) : MainWindowFigures{};
     });
 }
 

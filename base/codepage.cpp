@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "base/utf16.h"
+
 namespace kilovue {
 namespace {
 
@@ -45,6 +47,23 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
     out.reserve(bytes.size() + bytes.size() / 4);
     for (char c : bytes) AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(c)));
     return out;
+}
+
+std::optional<std::string> Utf16ToCp1252(std::u16string_view text, Unmappable unmappable) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf16Char ch = Utf16CharAt(text, i);
+        const std::optional<unsigned char> byte = UnicodeToCp1252(ch.code);
+        if (byte)
+            bytes.push_back(static_cast<char>(*byte));
+        else if (unmappable == Unmappable::kReplace)
+            bytes.push_back('?');
+        else
+            return std::nullopt;
+        i += ch.size;
+    }
+    return bytes;
 }
 
 }  // namespace kilovue

@@ -18,4 +18,15 @@ std::optional<unsigned char> UnicodeToCp1252(char32_t ch);
 
 std::string Cp1252ToUtf8(std::string_view bytes);
 
+// What the conversion to the code page does with a character it cannot hold.
+enum class Unmappable {
+    kFail,     // the whole text gives nothing
+    kReplace,  // "?" stands for it, as the system does when it narrows text
+};
+
+// The bytes of UTF-16 text, one byte a character: a surrogate pair is one
+// character, a lone surrogate one that has no byte. Nothing when a character
+// has no byte and unmappable is kFail; always the bytes with kReplace.
+std::optional<std::string> Utf16ToCp1252(std::u16string_view text, Unmappable unmappable);
+
 }  // namespace kilovue

@@ -31,18 +31,22 @@ struct ChildNames {
     std::string last;
 };
 
-// What the main window shows at the moment of composition, as it stands.
-struct MainWindowTexts {
-    std::string label1;                      // caption of Label1
-    std::string editpb;                      // base weight as typed
-    std::string label2;                      // caption of Label2
-    std::string editpa;                      // measured weight as typed
-    std::string staticText1;                 // weight lost
-    std::string labpour;                     // percentage with " %"
-    std::array<std::string, 10> thresholds;  // l1 .. l10
-    bool gramsChecked = true;                // RadioButton1 "g."
-    bool kilogramsChecked = false;           // RadioButton2 "Kg"
+// What the main window shows at the moment of composition, as it stands,
+// in the strings of whoever holds it: the window's own on the window side,
+// Windows-1252 bytes (MainWindowTexts) for the composition.
+template <class Text>
+struct MainWindowTextsOf {
+    Text label1;                      // caption of Label1
+    Text editpb;                      // base weight as typed
+    Text label2;                      // caption of Label2
+    Text editpa;                      // measured weight as typed
+    Text staticText1;                 // weight lost
+    Text labpour;                     // percentage with " %"
+    std::array<Text, 10> thresholds;  // l1 .. l10
+    bool gramsChecked = true;         // RadioButton1 "g."
+    bool kilogramsChecked = false;    // RadioButton2 "Kg"
 };
+using MainWindowTexts = MainWindowTextsOf<std::string>;
 
 enum class CompositionOutcome {
     kComposed,

@@ -1,20 +1,9 @@
 #include "letter/window/cp1252_text.h"
 
-#include "base/codepage.h"
 #include "base/utf16.h"
+#include "platform/fonts/utf16_view.h"
 
 namespace kilovue {
-namespace {
-
-// The character at i (a surrogate pair counts as one) and its length.
-char32_t CharAt(const QString& text, qsizetype i, qsizetype& length) {
-    const auto ch = Utf16CharAt({QStringView(text).utf16(), static_cast<std::size_t>(text.size())},
-                                static_cast<std::size_t>(i));
-    length = static_cast<qsizetype>(ch.size);
-    return ch.code;
-}
-
-}  // namespace
 
 QString FromCp1252(std::string_view bytes) {
     QString text;
@@ -25,38 +14,19 @@ QString FromCp1252(std::string_view bytes) {
     return text;
 }
 
-std::optional<std::string> ToCp1252(const QString& text) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (qsizetype i = 0; i < text.size();) {
-        qsizetype length = 1;
-        const auto byte = UnicodeToCp1252(CharAt(text, i, length));
-        if (!byte) return std::nullopt;
-        bytes.push_back(static_cast<char>(*byte));
-        i += length;
-    }
-    return bytes;
-}
-
-std::string ToCp1252Lossy(const QString& text) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (qsizetype i = 0; i < text.size();) {
-        qsizetype length = 1;
-        const auto byte = UnicodeToCp1252(CharAt(text, i, length));
-        bytes.push_back(byte ? static_cast<char>(*byte) : '?');
-        i += length;
-    }
-    return bytes;
+std::optional<std::string> ToCp1252(const QString& text, Unmappable unmappable) {
+    return Utf16ToCp1252(Utf16Of(text), unmappable);
 }
 
 QValidator::State Cp1252LineValidator::validate(QString& input, int& pos) const {
     QString kept;
     kept.reserve(input.size());
     int newPos = pos;
+    const std::u16string_view units = Utf16Of(input);
     for (qsizetype i = 0; i < input.size();) {
-        qsizetype length = 1;
-        const char32_t ch = CharAt(input, i, length);
+        const Utf16Char at = Utf16CharAt(units, static_cast<std::size_t>(i));
+        const char32_t ch = at.code;
+        const auto length = static_cast<qsizetype>(at.size);
         if (ch != U'\r' && ch != U'\n' && UnicodeToCp1252(ch)) {
             kept.append(input.mid(i, length));
         } else if (i < pos) {

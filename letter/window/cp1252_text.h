@@ -7,17 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "base/codepage.h"
+
 namespace kilovue {
 
 // Every byte to its character; all 256 bytes round-trip.
 QString FromCp1252(std::string_view bytes);
 
-// The bytes of text, or nothing when a character has no byte.
-std::optional<std::string> ToCp1252(const QString& text);
-
-// The bytes of text with "?" for each character that has no byte (what the
-// system does when it narrows text to the code page).
-std::string ToCp1252Lossy(const QString& text);
+// The bytes of text; a character that has no byte makes the whole text
+// give nothing, or stands as "?", as unmappable says.
+std::optional<std::string> ToCp1252(const QString& text, Unmappable unmappable);
 
 // Keeps an edit box to what one line of a Windows-1252 file can hold: any
 // character the code page cannot represent and any line break (CR, LF) is

@@ -257,8 +257,23 @@ void TForm2::FormCreate() {
 void TForm2::SetFiguresSource(FiguresSource source) { figuresSource_ = std::move(source); }
 
 kilovue::MainWindowTexts TForm2::Figures() const {
-    if (figuresSource_) return figuresSource_();
-    return {};
+    if (!figuresSource_) return {};
+    const kilovue::MainWindowFigures shown = figuresSource_();
+    const auto bytes = [](const QString& text) {
+        return *kilovue::ToCp1252(text, kilovue::Unmappable::kReplace);
+    };
+    kilovue::MainWindowTexts figures;
+    figures.label1 = bytes(shown.label1);
+    figures.editpb = bytes(shown.editpb);
+    figures.label2 = bytes(shown.label2);
+    figures.editpa = bytes(shown.editpa);
+    figures.staticText1 = bytes(shown.staticText1);
+    figures.labpour = bytes(shown.labpour);
+    for (std::size_t k = 0; k < figures.thresholds.size(); ++k)
+        figures.thresholds[k] = bytes(shown.thresholds[k]);
+    figures.gramsChecked = shown.gramsChecked;
+    figures.kilogramsChecked = shown.kilogramsChecked;
+    return figures;
 }
 
 void TForm2::ProLabelEditChange() { IAeverButton1->setEnabled(true); }
@@ -279,7 +294,7 @@ void TForm2::IAeverButton1Click() {
     kilovue::RunHandler([this] {
         kilovue::HeaderLines lines;
         for (int line = 0; line < static_cast<int>(kilovue::kHeaderLineCount); ++line) {
-            auto bytes = kilovue::ToCp1252(HeaderField(line)->Text());
+            auto bytes = kilovue::ToCp1252(HeaderField(line)->Text(), kilovue::Unmappable::kFail);
             // The fields take nothing else; never write a replaced character.
             if (!bytes) kilovue::ThrowIoError(EILSEQ);
             lines[static_cast<std::size_t>(line)] = std::move(*bytes);
@@ -291,8 +306,9 @@ void TForm2::IAeverButton1Click() {
 void TForm2::IAeverButton2Click() {
     kilovue::RunHandler([this] {
         Memo1->Clear();
-        const kilovue::ChildNames child{kilovue::ToCp1252Lossy(ProLabelEdit7->Text()),
-                                        kilovue::ToCp1252Lossy(ProLabelEdit8->Text())};
+        const kilovue::ChildNames child{
+            *kilovue::ToCp1252(ProLabelEdit7->Text(), kilovue::Unmappable::kReplace),
+            *kilovue::ToCp1252(ProLabelEdit8->Text(), kilovue::Unmappable::kReplace)};
         // Each line goes into the letter's box as it is made: a long body
         // is held once.
         const kilovue::CompositionOutcome outcome = kilovue::ComposeLetter(

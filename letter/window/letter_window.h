@@ -9,6 +9,7 @@
 // frame of a sizeable window with a caption being 4 pixels on each side and
 // the caption bar 19 pixels high.
 
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -23,6 +24,11 @@ class TProBorder;
 class TProLabel;
 class TProLabelEdit;
 class TPrintDialog;
+
+namespace kilovue {
+// The main window's figures as its controls show them.
+using MainWindowFigures = MainWindowTextsOf<QString>;
+}  // namespace kilovue
 
 class TForm2 : public QWidget {
     Q_OBJECT
@@ -57,9 +63,10 @@ public:
     std::unique_ptr<TPrintDialog> PrintDialog1;
 
     // Where "Imprimer" finds the main window's figures, read at the moment
-    // of composition. Set once at start-up by app/; without a source the
-    // letter carries empty figures.
-    using FiguresSource = std::function<kilovue::MainWindowTexts()>;
+    // of composition and put in the letter's code page, "?" standing for a
+    // character it cannot hold. Set once at start-up by app/; without a
+    // source the letter carries empty figures.
+    using FiguresSource = std::function<kilovue::MainWindowFigures()>;
     void SetFiguresSource(FiguresSource source);
 
     // Handlers, named after control and event.

@@ -19,6 +19,7 @@
 #include "base/error.h"
 #include "base/utf16.h"
 #include "platform/dialogs/box_parts.h"
+#include "platform/fonts/utf16_view.h"
 
 namespace kilovue {
 TestHook<void(const QString& shownText)>& ErrorReportHook() {
@@ -29,8 +30,7 @@ TestHook<void(const QString& shownText)>& ErrorReportHook() {
 QString WithFinalPeriod(const QString& message) {
     if (message.isEmpty()) return message;
     // The last character, whole even when it is a surrogate pair.
-    const QString last = message.mid(static_cast<qsizetype>(Utf16LastCharStart(std::u16string_view(
-        QStringView(message).utf16(), static_cast<std::size_t>(message.size())))));
+    const QString last = message.mid(static_cast<qsizetype>(Utf16LastCharStart(Utf16Of(message))));
     // The user's collation; the C locale has none of its own (it compares
     // bytes, which would put ")" before "."), so it collates like English.
     QLocale locale = QLocale::system();

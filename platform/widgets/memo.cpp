@@ -9,12 +9,7 @@
 
 #include "base/line_breaks.h"
 #include "base/utf16.h"
-
-namespace {
-std::u16string_view Utf16Of(QStringView text) {
-    return {text.utf16(), static_cast<std::size_t>(text.size())};
-}
-}  // namespace
+#include "platform/fonts/utf16_view.h"
 
 // Character widths in one font, kept for the characters of an 8-bit code
 // page, which is all the letter holds.
@@ -24,7 +19,7 @@ public:
 
     // The width of the character at i and how many QChars it spans.
     qreal At(QStringView text, qsizetype i, qsizetype& span) {
-        const auto ch = kilovue::Utf16CharAt(Utf16Of(text), static_cast<std::size_t>(i));
+        const auto ch = kilovue::Utf16CharAt(kilovue::Utf16Of(text), static_cast<std::size_t>(i));
         span = static_cast<qsizetype>(ch.size);
         if (ch.size == 2) return metrics_.horizontalAdvance(text.mid(i, 2).toString());
         const QChar c = text.at(i);
@@ -113,7 +108,7 @@ void TMemo::SetText(const QString& text) {
 void TMemo::Add(const QString& text) { AppendPieces(text, /*keepEmptyLast=*/true); }
 
 void TMemo::AppendPieces(const QString& text, bool keepEmptyLast) {
-    kilovue::ForEachCrLfLine(Utf16Of(text), keepEmptyLast, [&](std::u16string_view line) {
+    kilovue::ForEachCrLfLine(kilovue::Utf16Of(text), keepEmptyLast, [&](std::u16string_view line) {
         AppendLine(QStringView(line.data(), static_cast<qsizetype>(line.size())));
     });
 }

@@ -1,12 +1,15 @@
 // The helpers every layer shares: the CR LF line rule, the UTF-16 stepper,
-// the scoped test hook and the file-descriptor owner.
+// the conversion to the code page, the scoped test hook and the
+// file-descriptor owner.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/codepage.h"
 #include "base/line_breaks.h"
 #include "base/test_hook.h"
 #include "base/unique_fd.h"
@@ -67,6 +70,33 @@ TEST(Utf16, PairsAreOneCharacterLoneSurrogatesTheirOwn) {
     EXPECT_EQ(Utf16LastCharStart(u"a\xDC00"), 1u);  // a lone low surrogate
     EXPECT_EQ(Utf16LastCharStart(u"x"), 0u);
 }
+
+struct Cp1252Case {
+    const char* name;
+    std::u16string_view text;
+    std::optional<std::string> failed;  // with Unmappable::kFail
+    std::string replaced;               // with Unmappable::kReplace
+};
+
+class Cp1252Cases : public ::testing::TestWithParam<Cp1252Case> {};
+
+TEST_P(Cp1252Cases, ACharacterWithoutAByteFailsTheTextOrBecomesOneQuestionMark) {
+    EXPECT_EQ(Utf16ToCp1252(GetParam().text, Unmappable::kFail), GetParam().failed);
+    EXPECT_EQ(Utf16ToCp1252(GetParam().text, Unmappable::kReplace), GetParam().replaced);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codepage, Cp1252Cases,
+    ::testing::Values(Cp1252Case{"all_mapped", u"\u20ac\u00e9\u0081 a", "\x80\xe9\x81 a",
+                                 "\x80\xe9\x81 a"},
+                      Cp1252Case{"outside_the_page", u"a\u03a9b", std::nullopt, "a?b"},
+                      Cp1252Case{"pair_is_one_character", u"\U0001F600", std::nullopt, "?"},
+                      Cp1252Case{"lone_surrogates",
+                                 u"\xDC00"
+                                 u"a\xD800",
+                                 std::nullopt, "?a?"},
+                      Cp1252Case{"empty", u"", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TestHook, ScopesNestAndPutBackWhatWasThere) {
     TestHook<int(int)> hook;

@@ -390,9 +390,10 @@ TEST_F(LetterWindow, ImprimerComposesFromTheFilesAndTheFiguresAsTheyStandThen) {
     dir.Write("entete.txt", kSevenLines);
     dir.Write("courrier.txt", "Cher confr\xe8re,\r\n");
     TForm2& f = Create();
-    kilovue::MainWindowTexts figures;
-    figures.label1 = "Poids de base :";
-    figures.editpb = "3500";
+    kilovue::MainWindowFigures figures;
+    figures.label1 = u"Poids de base :"_s;
+    figures.editpb = u"3500"_s;
+    figures.label2 = QStringLiteral("Poids \u03a9 :");  // no byte in the code page
     f.SetFiguresSource([&] { return figures; });
     f.ProLabelEdit7->SetText(u"Lucie"_s);
     f.ProLabelEdit8->SetText(u"Bernard"_s);
@@ -405,6 +406,7 @@ TEST_F(LetterWindow, ImprimerComposesFromTheFilesAndTheFiguresAsTheyStandThen) {
     EXPECT_EQ(lines[7], u"              Enfant Lucie Bernard"_s);
     EXPECT_EQ(lines[10], QStringLiteral("Cher confrère,"));
     EXPECT_EQ(lines[13], u"Poids de base : 3500 Kg"_s);
+    EXPECT_EQ(lines[14], u"Poids ? :  Kg"_s);
     EXPECT_EQ(kilovue::WeightUnitText(), "Kg");
 }
 
@@ -539,9 +541,11 @@ TEST(Cp1252Text, ConversionsAtTheWindowBoundary) {
     EXPECT_EQ(text.size(), 256);
     EXPECT_EQ(text.at(0x80), QChar(0x20AC));
     EXPECT_EQ(text.at(0x81), QChar(0x81));
-    EXPECT_EQ(kilovue::ToCp1252(text), all);
-    EXPECT_EQ(kilovue::ToCp1252(QStringLiteral("a\u03a9")), std::nullopt);
-    EXPECT_EQ(kilovue::ToCp1252Lossy(QStringLiteral("a\u03a9\U0001F600b")), "a??b");
+    using kilovue::Unmappable;
+    EXPECT_EQ(kilovue::ToCp1252(text, Unmappable::kFail), all);
+    EXPECT_EQ(kilovue::ToCp1252(QStringLiteral("a\u03a9"), Unmappable::kFail), std::nullopt);
+    EXPECT_EQ(kilovue::ToCp1252(QStringLiteral("a\u03a9\U0001F600b"), Unmappable::kReplace),
+              "a??b");
 }
 
 TEST(Cp1252Text, ValidatorKeepsTheCursorAfterWhatRemains) {
