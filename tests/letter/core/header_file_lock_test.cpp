@@ -66,8 +66,11 @@ public:
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(out[0]);
-            std::optional<ScopedHook<void(SaveStep)>> slow;
-            if (slowDown) slow.emplace(HeaderSaveStepHook(), [&](SaveStep) { slowDown(); });
+            // The parent's hooks are the parent's: the child's save only
+            // slows down.
+            const ScopedHook slow(HeaderSaveStepHook(), [&](SaveStep) {
+                if (slowDown) slowDown();
+            });
             char go = 0;
             if (start >= 0 && ::read(start, &go, 1) != 1) ::_exit(2);
             std::string result;
