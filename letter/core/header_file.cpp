@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "base/error.h"
 #include "base/unique_fd.h"
@@ -61,6 +64,39 @@ void WriteContent(int fd, const std::string& content) {
         ThrowIoError(error);
 }
 
+// The lock every save of "entete.txt" holds on it: an exclusive lock on the
+// open file description (F_OFD_SETLK). It conflicts with the record locks
+// of other programs (fcntl, lockf) and with those of another save, of this
+// process or another, and only closing the descriptor releases it. Readers
+// take no lock and are never held up.
+enum class LockResult { kHeld, kBusy, kUnsupported };
+
+LockResult TryLock(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;  // the whole file, however long it grows
+    for (;;) {
+        if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return LockResult::kHeld;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EACCES) return LockResult::kBusy;
+        // A file system without locks: the save goes on as it would
+        // without them, rather than never saving there.
+        return LockResult::kUnsupported;
+    }
+}
+
+// Takes the lock on fd, trying until deadline; "Erreur E/S 32" (another
+// program holds the file) when it is still held then.
+void LockUntil(int fd, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        if (TryLock(fd) != LockResult::kBusy) return;
+        if (std::chrono::steady_clock::now() >= deadline) ThrowIoError(EBUSY);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 // The directory part of path, with its trailing "/" ("./" when none).
 std::string DirectoryOf(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -81,9 +117,11 @@ std::string FollowLinks(std::string path) {
 }
 
 // Removes the hidden files that saves of this program left in dir when they
-// were killed: those of a process that no longer runs, and this process's
-// own (none of its saves is under way while another starts).
-void RemoveStaleTempFiles(const std::string& dir) {
+// were killed: those of a process that no longer runs, and, with ownToo,
+// this process's own (left by a killed process of the same number; only a
+// save holding the lock may take them, no other save of this process can
+// be under way then).
+void RemoveStaleTempFiles(const std::string& dir, bool ownToo) {
     DIR* listing = ::opendir(dir.c_str());
     if (!listing) return;
     while (const dirent* entry = ::readdir(listing)) {
@@ -98,7 +136,7 @@ void RemoveStaleTempFiles(const std::string& dir) {
         const long pid = std::strtol(std::string(rest.substr(0, dot)).c_str(), nullptr, 10);
         if (pid <= 0 || pid > INT_MAX) continue;
         const bool ours = pid == ::getpid();
-        if (ours || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+        if ((ours && ownToo) || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
             ::unlinkat(::dirfd(listing), entry->d_name, 0);
     }
     ::closedir(listing);
@@ -137,6 +175,17 @@ public:
 
     int fd() const { return fd_.get(); }
 
+    // Locks the new file, so that a save that finds it in place once it
+    // replaced the old one waits until this save has ended. Nobody else can
+    // have it yet: it takes at once, or not at all on a file system
+    // without locks.
+    void Lock() {
+        static_cast<void>(TryLock(fd_.get()));
+        // Closing fd_ before the rename, to hear what close says, must not
+        // drop the lock: a second descriptor keeps the description open.
+        lock_.reset(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
+    }
+
     // Puts the flushed file in the place of target.
     void Commit(const std::string& target) {
         if (path_.empty()) Link();
@@ -145,20 +194,56 @@ public:
         path_.clear();
     }
 
+    // Puts the flushed file at target, which did not exist; false, with
+    // nothing changed, when target exists by now (another save created it
+    // meanwhile).
+    bool CommitNew(const std::string& target) {
+        if (path_.empty()) {
+            const int error = LinkAs(target);
+            if (error == EEXIST) return false;
+            if (error) ThrowIoError(error);
+            if (const int closed = fd_.Close()) ThrowIoError(closed);
+            return true;
+        }
+        if (const int error = fd_.Close()) ThrowIoError(error);
+        if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+            if (errno == EEXIST) return false;
+            if (errno != EINVAL && errno != ENOSYS) ThrowIoError(errno);
+            // A file system that cannot rename without replacing: a second
+            // link cannot replace either; the temporary name then goes.
+            if (::link(path_.c_str(), target.c_str()) != 0) {
+                if (errno == EEXIST) return false;
+                ThrowIoError(errno);
+            }
+            ::unlink(path_.c_str());
+        }
+        path_.clear();
+        return true;
+    }
+
 private:
+    // Gives the unnamed file the name; 0 or an errno (EEXIST when the name
+    // is taken: a link replaces nothing).
+    int LinkAs(const std::string& name) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+            ::linkat(fd_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+            return 0;
+        return errno;
+    }
+
     // Gives the unnamed file a hidden name, which rename then replaces the
     // old file with (a link cannot replace an existing name).
     void Link() {
-        const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = NewTempName(dir_);
-            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-                ::linkat(fd_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+            const int error = LinkAs(name);
+            if (error == 0) {
                 path_ = name;
                 Step(SaveStep::kTempLinked);
                 return;
             }
-            if (errno != EEXIST) ThrowIoError(errno);
+            if (error != EEXIST) ThrowIoError(error);
         }
         ThrowIoError(EEXIST);
     }
@@ -166,6 +251,7 @@ private:
     std::string dir_;
     std::string path_;  // empty while the file has no name
     UniqueFd fd_;
+    UniqueFd lock_;  // holds the lock on the new file until the save ends
 };
 
 // Gives fd the owner, group and permission bits of old; false when they
@@ -230,10 +316,12 @@ bool TakeExtendedAttributes(int fd, const std::string& path) {
 
 // The atomic save through a new file in dir, target's folder; false, with
 // nothing changed, when the new file cannot take the old one's identity
-// (owner, group, mode and extended attributes).
+// (owner, group, mode and extended attributes), or, when old is null (no
+// file yet), when another save created target meanwhile.
 bool Replace(const std::string& target, const std::string& dir, const struct stat* old,
              const std::string& content) {
     TempFile temp(dir);
+    temp.Lock();
     Step(SaveStep::kTempCreated);
     if (old && (!TakeIdentity(temp.fd(), *old) || !TakeExtendedAttributes(temp.fd(), target)))
         return false;
@@ -242,7 +330,11 @@ bool Replace(const std::string& target, const std::string& dir, const struct sta
     struct stat written {};
     if (::fstat(temp.fd(), &written) != 0) ThrowIoError(errno);
     Step(SaveStep::kTempWritten);
-    temp.Commit(target);
+    if (old) {
+        temp.Commit(target);
+    } else if (!temp.CommitNew(target)) {
+        return false;
+    }
     Step(SaveStep::kReplaced);
 
     // The rename is done; flushing the directory only hastens its reaching
@@ -302,20 +394,49 @@ bool ReadWhole(int fd, off_t size, std::string& bytes) {
     return true;
 }
 
-// The save of a file whose identity a new file cannot take: the same file
-// opened for writing without emptying it, its new size reserved first.
-void RewriteInPlace(const std::string& target, const std::string& content) {
+// The existing "entete.txt", open for writing (and reading where the user
+// may) and locked, for the length of a save.
+struct LockedFile {
+    UniqueFd file;
     bool readable = true;
-    UniqueFd file(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (!file && errno == EACCES) {
-        readable = false;
-        file.reset(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    }
-    if (!file) ThrowIoError(errno == ELOOP ? EACCES : errno);
-    const int fd = file.get();
     struct stat info {};
-    if (::fstat(fd, &info) != 0) ThrowIoError(errno);
-    if (!S_ISREG(info.st_mode)) ThrowIoError(EACCES);
+};
+
+// Opens target and takes its lock, waiting until deadline; nothing when
+// target is no longer the file found there once the lock is taken (another
+// save replaced it meanwhile: the new one is to be locked instead).
+std::optional<LockedFile> OpenLocked(const std::string& target,
+                                     std::chrono::steady_clock::time_point deadline) {
+    LockedFile locked;
+    locked.file.reset(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!locked.file && errno == EACCES) {
+        locked.readable = false;
+        locked.file.reset(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    }
+    if (!locked.file) {
+        if (errno == ENOENT) return std::nullopt;  // removed or being replaced
+        ThrowIoError(errno == ELOOP ? EACCES : errno);
+    }
+    if (::fstat(locked.file.get(), &locked.info) != 0) ThrowIoError(errno);
+    if (!S_ISREG(locked.info.st_mode)) ThrowIoError(EACCES);
+    LockUntil(locked.file.get(), deadline);
+    struct stat now {};
+    if (::lstat(target.c_str(), &now) != 0 || now.st_dev != locked.info.st_dev ||
+        now.st_ino != locked.info.st_ino)
+        return std::nullopt;
+    // What the file is now that no other save changes it.
+    if (::fstat(locked.file.get(), &locked.info) != 0) ThrowIoError(errno);
+    return locked;
+}
+
+// The save of a file whose identity a new file cannot take: the same file,
+// open for writing, rewritten without emptying it first, its new size
+// reserved first.
+void RewriteInPlace(LockedFile& locked, const std::string& content) {
+    const bool readable = locked.readable;
+    UniqueFd& file = locked.file;
+    const int fd = file.get();
+    const struct stat& info = locked.info;
 
     const auto size = static_cast<off_t>(content.size());
     const int reserved = Reserve(fd, size);
@@ -387,30 +508,45 @@ void SaveHeader(const std::string& dir, const HeaderLines& lines) {
     // Writing through a symbolic link writes its target; the link stays.
     const std::string target = FollowLinks(dir + kHeaderFileName);
     const std::string targetDir = DirectoryOf(target);
-    struct stat old {};
-    const bool exists = ::lstat(target.c_str(), &old) == 0;
-    if (exists) {
-        if (!S_ISREG(old.st_mode)) ThrowIoError(EACCES);
-        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) ThrowIoError(errno);
-    } else if (errno != ENOENT) {
-        ThrowIoError(errno);
+    // One save at a time: each holds the lock on the file at the name from
+    // before it reads its identity until its last step, the new file's
+    // lock too when it replaces it; a save that finds a lock waits this
+    // long for it.
+    const auto deadline = std::chrono::steady_clock::now() + kHeaderLockWait;
+    for (;;) {
+        struct stat old {};
+        const bool exists = ::lstat(target.c_str(), &old) == 0;
+        if (exists) {
+            if (!S_ISREG(old.st_mode)) ThrowIoError(EACCES);
+            if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) ThrowIoError(errno);
+        } else if (errno != ENOENT) {
+            ThrowIoError(errno);
+        }
+        if (::faccessat(AT_FDCWD, targetDir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+            // No new file can go there: only the old one can take the content.
+            const int error = errno;
+            if (!exists) ThrowIoError(error == ENOENT ? ENOTDIR : error);
+            if (std::optional<LockedFile> locked = OpenLocked(target, deadline)) {
+                RewriteInPlace(*locked, content);
+                return;
+            }
+        } else if (!exists) {
+            RemoveStaleTempFiles(targetDir, /*ownToo=*/false);
+            // Created without replacing: a save that created it first wins
+            // the name, and this one then saves over it like any other.
+            if (Replace(target, targetDir, nullptr, content)) return;
+        } else if (std::optional<LockedFile> locked = OpenLocked(target, deadline)) {
+            // Under the lock no other save of this process is under way:
+            // hidden files of its number are a killed process's.
+            RemoveStaleTempFiles(targetDir, /*ownToo=*/true);
+            // Another name of the same file would keep the old content.
+            if (locked->info.st_nlink == 1 && Replace(target, targetDir, &locked->info, content))
+                return;
+            RewriteInPlace(*locked, content);
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) ThrowIoError(EBUSY);
     }
-
-    if (::faccessat(AT_FDCWD, targetDir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-        // No new file can go there: only the old one can take the content.
-        const int error = errno;
-        if (!exists) ThrowIoError(error == ENOENT ? ENOTDIR : error);
-        RewriteInPlace(target, content);
-        return;
-    }
-    RemoveStaleTempFiles(targetDir);
-    if (!exists) {
-        Replace(target, targetDir, nullptr, content);
-        return;
-    }
-    // Another name of the same file would keep the old content.
-    if (old.st_nlink == 1 && Replace(target, targetDir, &old, content)) return;
-    RewriteInPlace(target, content);
 }
 
 }  // namespace kilovue

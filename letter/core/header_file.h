@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -16,6 +17,8 @@ namespace kilovue {
 
 inline constexpr std::size_t kHeaderLineCount = 7;
 inline constexpr char kHeaderFileName[] = "entete.txt";
+// How long a save waits for another one holding the file.
+inline constexpr std::chrono::milliseconds kHeaderLockWait{2000};
 
 // The seven texts, Windows-1252 bytes without line ends.
 using HeaderLines = std::array<std::string, kHeaderLineCount>;
@@ -47,6 +50,17 @@ bool ReadHeader(const std::string& dir,
 // before a byte changes; a write error puts the old bytes back; only a
 // crash in the middle of the write can leave it partial. Temporary files
 // left by a save of this program that was killed are removed by the next.
+//
+// One save at a time, across processes: from before it looks at the file
+// until its end, a save holds an exclusive lock on "entete.txt" (an open
+// file description lock, which conflicts with other programs' fcntl and
+// lockf locks), and on the new file as well from before it replaces the
+// old one. A save that finds the file locked tries again for
+// kHeaderLockWait, then fails with "Erreur E/S 32" having changed nothing.
+// Where no file exists yet, the new one is put in place only if the name
+// is still free; otherwise the save goes on over the file found there.
+// Reading takes no lock and never waits. On a file system without locks,
+// saves go on unlocked.
 //
 // A file the user may not write, a directory where no file can be created,
 // or a "entete.txt" that is no regular file (a pipe, a device, a directory)

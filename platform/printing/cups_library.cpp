@@ -35,7 +35,18 @@ std::optional<CupsLibrary> Load() {
                           Resolve(library, "ippDelete", cups.ippDelete) &&
                           Resolve(library, "cupsLastError", cups.cupsLastError) &&
                           Resolve(library, "cupsGetNamedDest", cups.cupsGetNamedDest) &&
-                          Resolve(library, "cupsFreeDests", cups.cupsFreeDests);
+                          Resolve(library, "cupsFreeDests", cups.cupsFreeDests) &&
+                          Resolve(library, "cupsServer", cups.cupsServer) &&
+                          Resolve(library, "ippPort", cups.ippPort) &&
+                          Resolve(library, "cupsEncryption", cups.cupsEncryption) &&
+                          Resolve(library, "httpConnect2", cups.httpConnect2) &&
+                          Resolve(library, "httpSetTimeout", cups.httpSetTimeout) &&
+                          Resolve(library, "httpClose", cups.httpClose) &&
+                          Resolve(library, "cupsCreateJob", cups.cupsCreateJob) &&
+                          Resolve(library, "cupsStartDocument", cups.cupsStartDocument) &&
+                          Resolve(library, "cupsWriteRequestData", cups.cupsWriteRequestData) &&
+                          Resolve(library, "cupsFinishDocument", cups.cupsFinishDocument) &&
+                          Resolve(library, "cupsCancelJob2", cups.cupsCancelJob2);
     if (!complete) return std::nullopt;
     return cups;
 }

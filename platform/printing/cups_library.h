@@ -24,6 +24,17 @@ struct CupsLibrary {
     decltype(&::cupsLastError) cupsLastError;
     decltype(&::cupsGetNamedDest) cupsGetNamedDest;
     decltype(&::cupsFreeDests) cupsFreeDests;
+    decltype(&::cupsServer) cupsServer;
+    decltype(&::ippPort) ippPort;
+    decltype(&::cupsEncryption) cupsEncryption;
+    decltype(&::httpConnect2) httpConnect2;
+    decltype(&::httpSetTimeout) httpSetTimeout;
+    decltype(&::httpClose) httpClose;
+    decltype(&::cupsCreateJob) cupsCreateJob;
+    decltype(&::cupsStartDocument) cupsStartDocument;
+    decltype(&::cupsWriteRequestData) cupsWriteRequestData;
+    decltype(&::cupsFinishDocument) cupsFinishDocument;
+    decltype(&::cupsCancelJob2) cupsCancelJob2;
 };
 
 // The library's functions, loaded on the first call; null when libcups

@@ -4,10 +4,13 @@
 #include <QEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <atomic>
 #include <memory>
 
 #include "base/error.h"
+#include "platform/printing/cups_library.h"
 #include "platform/printing/print_queue.h"
+#include "platform/printing/print_system.h"
 #include "platform/printing/qt_print_dialog_names.h"
 
 namespace {
@@ -92,10 +95,36 @@ QPrinter& TPrintDialog::EditedPrinter(const TPrintChoices& choices, QPrinter& pr
 }
 
 bool TPrintDialog::Execute() {
+    // A print under way (a job being made or handed over, or another
+    // "Imprimer" waiting for the print system's answer below) refuses a
+    // new one before the dialog: Qt's dialog asks the print system on this
+    // thread, and would freeze the windows for as long as a stalled server
+    // lets it.
+    if (kilovue::AskingPrintSystem() || PrinterPrinting())
+        throw kilovue::Error("Impression en cours");
     // Qt's own look-up (QPrinterInfo::defaultPrinter) would list every
     // queue and read the default one's driver, which the dialog does again.
-    if (kilovue::DefaultQueue().isEmpty())
+    // Asked off this thread, so that a print system that does not answer
+    // cannot freeze the windows. No print system at all, or one that says
+    // it has no default, has no default printer; one that did not answer
+    // in time has not said so: its printer cannot be opened.
+    enum class Default { kFound, kNone, kNoAnswer };
+    auto found = std::make_shared<std::atomic<Default>>(Default::kNoAnswer);
+    const kilovue::PrintSystemAnswer answer =
+        kilovue::AskOnOwnConnection([found](http_t* http, const std::atomic<bool>&) {
+            const kilovue::CupsLibrary* cups = kilovue::Cups();
+            if (cups_dest_t* dest = cups->cupsGetNamedDest(http, nullptr, nullptr)) {
+                cups->cupsFreeDests(1, dest);
+                found->store(Default::kFound);
+            } else if (cups->cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
+                found->store(Default::kNone);
+            }
+        });
+    if (answer == kilovue::PrintSystemAnswer::kUnreachable ||
+        (answer == kilovue::PrintSystemAnswer::kAnswered && found->load() == Default::kNone))
         throw kilovue::Error("Aucune imprimante par défaut sélectionnée");
+    if (answer != kilovue::PrintSystemAnswer::kAnswered || found->load() != Default::kFound)
+        throw kilovue::Error("Imprimante sélectionnée incorrecte");
 
     TPrinter& printer = Printer();
     TPrintChoices choices = printer.Choices();

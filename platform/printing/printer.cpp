@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -13,15 +14,23 @@
 #include <QPalette>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <map>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/error.h"
 #include "base/io_error.h"
 #include "base/write_all.h"
 #include "platform/fonts/fonts.h"
 #include "platform/fonts/text_cell.h"
+#include "platform/printing/cups_library.h"
 #include "platform/printing/print_queue.h"
+#include "platform/printing/print_system.h"
 
 namespace {
 
@@ -114,9 +123,16 @@ void TPrinter::TakeQueueGeometry() {
     int resolution = 0;
     queueTakesJobs_ = false;
     if (device_->outputFormat() == QPrinter::NativeFormat) {
-        const kilovue::QueueState queue = kilovue::AskQueue(queue_, JobOptions(*device_));
-        queueTakesJobs_ = queue.takesJobs;
-        resolution = queue.resolution;
+        // A print system that does not answer in time: a queue that cannot
+        // be printed on.
+        auto queue = std::make_shared<kilovue::QueueState>();
+        const QString name = queue_;
+        const QStringList options = JobOptions(*device_);
+        if (kilovue::AskOffThread(
+                [queue, name, options] { *queue = kilovue::AskQueue(name, options); })) {
+            queueTakesJobs_ = queue->takesJobs;
+            resolution = queue->resolution;
+        }
     }
     // A queue that states no resolution, and a file, which has no printer.
     if (resolution <= 0) resolution = kFallbackResolution;
@@ -137,7 +153,17 @@ void TPrinter::BeginDoc() {
     if (!toFile && (device_->printerName() != queue_ || !queueTakesJobs_))
         throw kilovue::Error("Imprimante sélectionnée incorrecte");
     device_->setDocName(QString());
-    if (toFile) {
+    if (!toFile) {
+        // Qt's CUPS engine would spool the page into the temporary folder,
+        // hand a cut file over without a word when that folder is full, and
+        // wait for the print system on this thread for as long as libcups
+        // does. It writes into memory instead (a file name keeps the queue's
+        // engine and page, and stops it from handing the job over itself),
+        // and EndDoc hands the job over.
+        spool_.reset(SpoolHook() ? SpoolHook()() : ::memfd_create("kilovue-job", MFD_CLOEXEC));
+        if (!spool_) kilovue::ThrowIoError(errno);
+        device_->setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(spool_.get()));
+    } else {
         // Qt's PDF writer drops write errors: it writes into memory, and
         // the program writes the file itself.
         file_.reset(::open(fileName_.toLocal8Bit().constData(),
@@ -152,7 +178,10 @@ void TPrinter::BeginDoc() {
     }
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(device_.get())) {
-        if (toFile) CloseFile(/*remove=*/true);
+        if (toFile)
+            CloseFile(/*remove=*/true);
+        else
+            DropSpool();
         throw kilovue::Error("Imprimante sélectionnée incorrecte");
     }
     painter_ = std::move(painter);
@@ -160,12 +189,11 @@ void TPrinter::BeginDoc() {
 }
 
 void TPrinter::EndDoc() {
-    if (!Printing()) return;
+    if (!painter_) return;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     const bool toFile = !fileName_.isEmpty();
-    // Ending the painter writes the page and submits the job (Qt's CUPS
-    // engine hands it over with cupsPrintFile, whose answer is this
-    // thread's last print request).
+    // Ending the painter writes the page, into the spool or the file's
+    // memory copy.
     painter_->end();
     painter_.reset();
     canvas_.Begin(nullptr, 0, 0);
@@ -173,8 +201,151 @@ void TPrinter::EndDoc() {
         if (const int error = WriteFile()) kilovue::ThrowIoError(error);
         return;
     }
-    if (!kilovue::LastPrintRequestSucceeded())
+    HandOver();
+}
+
+namespace {
+
+// The CUPS options Qt's CUPS engine gives a job of printer (its
+// closePrintDevice, Qt 6.4.2): the paper, the copies and their collation,
+// the sides, the orientation, then the queue's job options.
+std::vector<std::pair<QByteArray, QByteArray>> HandOverOptions(const QPrinter& printer) {
+    std::vector<std::pair<QByteArray, QByteArray>> options;
+    const QPageLayout layout = printer.pageLayout();
+    options.emplace_back("media", layout.pageSize().key().toLocal8Bit());
+    const int copies = printer.copyCount();
+    if (copies > 1) options.emplace_back("copies", QByteArray::number(copies));
+    if (copies > 1 && printer.collateCopies()) options.emplace_back("Collate", "True");
+    const bool portrait = layout.orientation() == QPageLayout::Portrait;
+    switch (printer.duplex()) {
+        case QPrinter::DuplexNone:
+            options.emplace_back("sides", "one-sided");
+            break;
+        case QPrinter::DuplexAuto:
+            options.emplace_back("sides",
+                                 portrait ? "two-sided-long-edge" : "two-sided-short-edge");
+            break;
+        case QPrinter::DuplexLongSide:
+            options.emplace_back("sides", "two-sided-long-edge");
+            break;
+        case QPrinter::DuplexShortSide:
+            options.emplace_back("sides", "two-sided-short-edge");
+            break;
+    }
+    if (!portrait) options.emplace_back("landscape", "");
+    const QStringList jobOptions = JobOptions(printer);
+    for (qsizetype at = 0; at + 1 < jobOptions.size(); at += 2)
+        options.emplace_back(jobOptions[at].toLocal8Bit(), jobOptions[at + 1].toLocal8Bit());
+    return options;
+}
+
+// 0 when the spooled PDF is whole (Qt's writer ends it with its trailer),
+// else the errno that stands for what cut it.
+int SpoolError(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return errno;
+    char tail[16] = {};
+    const off_t at = info.st_size > static_cast<off_t>(sizeof tail)
+                         ? info.st_size - static_cast<off_t>(sizeof tail)
+                         : 0;
+    const ssize_t got = ::pread(fd, tail, sizeof tail, at);
+    if (got < 0) return errno;
+    if (std::string_view(tail, static_cast<std::size_t>(got)).find("%%EOF") !=
+        std::string_view::npos)
+        return 0;
+    // Qt's writer does not say why a write failed: a full disk shows as one.
+    struct statvfs disk {};
+    if (::fstatvfs(fd, &disk) == 0 && disk.f_bavail == 0) return ENOSPC;
+    return EIO;
+}
+
+// A job on its way to the print system: what the thread that hands it
+// over owns.
+struct Job {
+    kilovue::UniqueFd spool;
+    QByteArray queue;
+    std::vector<std::pair<QByteArray, QByteArray>> options;
+    int id = 0;
+};
+
+// Hands job over on http: the job created, its one document sent. The
+// job's number when the print system took it whole, else 0. A job the
+// caller stopped waiting for (abandoned) is cancelled as soon as that is
+// seen, so that a letter reported as not printed never prints later.
+int Submit(const Job& job, http_t* http, const std::atomic<bool>& abandoned) {
+    const kilovue::CupsLibrary* cups = kilovue::Cups();
+    std::vector<cups_option_t> options;
+    for (const auto& [name, value] : job.options)
+        options.push_back(
+            {const_cast<char*>(name.constData()), const_cast<char*>(value.constData())});
+    const char* queue = job.queue.constData();
+    const int id = cups->cupsCreateJob(http, queue, "", static_cast<int>(options.size()),
+                                       options.empty() ? nullptr : options.data());
+    if (id <= 0) return 0;
+    const auto cancel = [&] {
+        cups->cupsCancelJob2(http, queue, id, 0);
+        return 0;
+    };
+    if (abandoned.load(std::memory_order_acquire)) return cancel();
+    if (cups->cupsStartDocument(http, queue, id, nullptr, CUPS_FORMAT_PDF, 1) !=
+        HTTP_STATUS_CONTINUE)
+        return cancel();
+    char buffer[65536];
+    off_t at = 0;
+    for (;;) {
+        const ssize_t got = ::pread(job.spool.get(), buffer, sizeof buffer, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 || abandoned.load(std::memory_order_acquire)) {
+            cups->cupsFinishDocument(http, queue);
+            return cancel();
+        }
+        if (got == 0) break;
+        if (cups->cupsWriteRequestData(http, buffer, static_cast<std::size_t>(got)) !=
+            HTTP_STATUS_CONTINUE) {
+            cups->cupsFinishDocument(http, queue);
+            return cancel();
+        }
+        at += got;
+    }
+    if (cups->cupsFinishDocument(http, queue) > IPP_STATUS_OK_EVENTS_COMPLETE) return cancel();
+    if (abandoned.load(std::memory_order_acquire)) return cancel();
+    return id;
+}
+
+}  // namespace
+
+void TPrinter::HandOver() {
+    device_->setOutputFileName(QString());
+    kilovue::UniqueFd spool = std::move(spool_);
+    if (const int error = SpoolError(spool.get())) kilovue::ThrowIoError(error);
+
+    // The print system takes the job on a thread of its own, on a
+    // connection whose every wait is bounded; this thread keeps handling
+    // the user's input meanwhile, the job still under way (Printing()).
+    auto job = std::make_shared<Job>();
+    job->spool = std::move(spool);
+    // CUPS knows the queue without its instance; the instance only chose
+    // the options.
+    job->queue = queue_.section(u'/', 0, 0).toLocal8Bit();
+    job->options = HandOverOptions(*device_);
+    handingOver_ = true;
+    const kilovue::PrintSystemAnswer answer =
+        kilovue::AskOnOwnConnection([job](http_t* http, const std::atomic<bool>& abandoned) {
+            job->id = Submit(*job, http, abandoned);
+        });
+    handingOver_ = false;
+    if (answer != kilovue::PrintSystemAnswer::kAnswered || job->id <= 0)
         throw kilovue::Error("Imprimante sélectionnée incorrecte");
+}
+
+void TPrinter::DropSpool() {
+    spool_.reset();
+    device_->setOutputFileName(QString());
+}
+
+kilovue::TestHook<int()>& TPrinter::SpoolHook() {
+    static kilovue::TestHook<int()> hook;
+    return hook;
 }
 
 int TPrinter::WriteFile() {
@@ -267,5 +438,7 @@ TPrinter& Printer() {
     if (!printer) printer = std::make_unique<TPrinter>();
     return *printer;
 }
+
+bool PrinterPrinting() { return ProgramPrinter() && ProgramPrinter()->Printing(); }
 
 void ResetPrinter() { ProgramPrinter().reset(); }

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "base/rect.h"
+#include "base/test_hook.h"
 #include "base/unique_fd.h"
 
 class QPainter;
@@ -111,8 +112,19 @@ public:
     // (kilovue::IoErrorMessage: "Erreur E/S 112" for a full disk) when the
     // file could not be written whole, the file then removed. Does nothing
     // when no job is under way.
+    //
+    // The job goes to the print system on a thread of its own with a
+    // bounded wait (kilovue::kPrintSystemWait), the page having been made
+    // in memory; meanwhile the user's input keeps being handled, with
+    // Printing() true, and a print system that does not answer in time is
+    // "Imprimante sélectionnée incorrecte". A page that could not be made
+    // whole is never handed over: its I/O error's message.
     void EndDoc();
-    bool Printing() const { return painter_ != nullptr; }
+    bool Printing() const { return painter_ != nullptr || handingOver_; }
+
+    // Gives the descriptor the page of a job for a queue is made into (an
+    // unnamed file in memory), or -1 and errno; for tests.
+    static kilovue::TestHook<int()>& SpoolHook();
 
     // The surface of the page under way; precondition: Printing().
     TPrinterCanvas& Canvas() { return canvas_; }
@@ -139,6 +151,10 @@ private:
     // Closes the file and its memory copy; removes the file when it holds
     // no whole letter.
     void CloseFile(bool remove);
+    // Hands the spooled page over to the queue; throws what EndDoc does.
+    void HandOver();
+    // Forgets the page spooled for a queue.
+    void DropSpool();
 
     std::unique_ptr<QPrinter> device_;
     QString queue_;                // the last queue chosen, kept while printing to a file
@@ -146,6 +162,8 @@ private:
     QString fileName_;             // the chosen file; Qt writes into memory_ meanwhile
     kilovue::UniqueFd memory_;     // the PDF of the page under way when printing to a file
     kilovue::UniqueFd file_;       // the chosen file, opened by BeginDoc
+    kilovue::UniqueFd spool_;      // the page of a job for a queue, made by Qt
+    bool handingOver_ = false;     // the job is on its way to the print system
     std::unique_ptr<QPainter> painter_;
     TPrinterCanvas canvas_;
 };
@@ -153,6 +171,9 @@ private:
 // The program-wide printer, created on first use on the system's default
 // printer (or the last one the dialog chose). Needs the QApplication.
 TPrinter& Printer();
+// Whether the program-wide printer exists and has a job under way; never
+// creates it.
+bool PrinterPrinting();
 // Drops the program-wide printer, so the next Printer() is a new one on
 // the system's current default. For tests; precondition: not printing.
 void ResetPrinter();

@@ -115,7 +115,15 @@ TEST_F(PrinterTest, PrinterLostAfterTheDialogIsReportedAndNothingPrints) {
             return true;
         });
         QObject context;
-        if (c.duringHandover) QTimer::singleShot(0, &context, c.duringHandover);
+        // Input the printer dispatches once the job is under way (EndDoc),
+        // not while the print system is asked before it.
+        std::function<void()> onceStarted = [&] {
+            if (PrinterPrinting())
+                c.duringHandover();
+            else
+                QTimer::singleShot(1, &context, onceStarted);
+        };
+        if (c.duringHandover) QTimer::singleShot(0, &context, onceStarted);
         QStringList reports;
         {
             const kilovue::ScopedHook reportHook(kilovue::ErrorReportHook(),

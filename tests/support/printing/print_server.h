@@ -4,6 +4,7 @@
 // libcups reads CUPS_SERVER once, so a program starts one server before it
 // prints anything and keeps it to the end.
 
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -97,6 +98,11 @@ public:
     // again; true when it worked.
     bool Halt() const { return RunScript(u"halt"_s); }
     bool Resume() const { return RunScript(u"resume"_s); }
+    // Stops the server's process (SIGSTOP) without ending it, as a print
+    // server that no longer answers, and lets it go on (SIGCONT); true when
+    // the signal was sent.
+    bool Freeze() const { return Signal(SIGSTOP); }
+    bool Thaw() const { return Signal(SIGCONT); }
 
     // The page log: a line for each job the queues printed, "queue user
     // job [date] total impressions copies sides title" (impressions count
@@ -136,6 +142,12 @@ public:
     }
 
 private:
+    bool Signal(int signal) const {
+        QFile file(dir_ + u"/cupsd.pid"_s);
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        const pid_t pid = file.readAll().trimmed().toInt();
+        return pid > 0 && ::kill(pid, signal) == 0;
+    }
     bool RunScript(const QString& action) const {
         int code = 0;
         RunProgram(Script(), {action, dir_}, &code);
