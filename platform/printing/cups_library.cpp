@@ -35,7 +35,8 @@ std::optional<CupsLibrary> Load() {
                           Resolve(library, "ippDelete", cups.ippDelete) &&
                           Resolve(library, "cupsLastError", cups.cupsLastError) &&
                           Resolve(library, "cupsGetNamedDest", cups.cupsGetNamedDest) &&
-                          Resolve(library, "cupsFreeDests", cups.cupsFreeDests);
+                          Resolve(library, "cupsFreeDests", cups.cupsFreeDests) &&
+                          Resolve(library, "cupsGetPPD3", cups.cupsGetPPD3);
     if (!complete) return std::nullopt;
     return cups;
 }

@@ -6,12 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTranslator>
 #include <functional>
 #include <vector>
 
@@ -229,6 +239,205 @@ TEST_F(PrintDialogTest, CopiesAndTwoSidedChosenInTheDialogReachTheJob) {
     EXPECT_EQ(fields[8], u"two-sided-long-edge"_s) << logged.toStdString();
 }
 
+// The real dialog on the colour queue: the colour and the page order shown
+// when it is confirmed are what the job asks the print system for (the
+// queue is stopped so that the job waits with its attributes).
+TEST_F(PrintDialogTest, ColourAndOrderShownInTheDialogReachTheJob) {
+    UseTheRealDialog();
+    auto run = [](const QString& program, const QStringList& arguments) {
+        int code = 0;
+        kilovue::testing::RunProgram(program, arguments, &code);
+        return code == 0;
+    };
+    const struct {
+        const char* name;
+        bool colour;
+        bool reverse;
+        const char* colourAttribute;
+        const char* orderAttribute;
+    } cases[] = {
+        {"colour_reversed", true, true, "print-color-mode (keyword) = color",
+         "outputorder (nameWithoutLanguage) = reverse"},
+        {"grey_in_order", false, false, "print-color-mode (keyword) = monochrome",
+         "outputorder (nameWithoutLanguage) = normal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetPrinter();
+        bool answered = false;
+        const kilovue::testing::PrintDialogAnswer answer([&](QPrintDialog* dialog) {
+            auto* printers = names::Find<QComboBox>(*dialog, names::kPrinters);
+            auto* colour = names::Find<QRadioButton>(*dialog, names::kColor);
+            auto* grey = names::Find<QRadioButton>(*dialog, names::kGrayscale);
+            auto* reverse = names::Find<QCheckBox>(*dialog, names::kReverse);
+            if (printers && colour && grey && reverse) {
+                printers->setCurrentIndex(printers->findText(u"kilovue_pdf"_s));
+                answered = colour->isEnabled() && !reverse->isHidden();
+                (c.colour ? colour : grey)->setChecked(true);
+                reverse->setChecked(c.reverse);
+            }
+            dialog->accept();
+        });
+        ASSERT_TRUE(run(u"cupsdisable"_s, {u"kilovue_pdf"_s}));
+        PrintPage(u"LIGNE"_s);
+        const QStringList attributes = server->WaitingJobAttributes(u"kilovue_pdf"_s);
+        run(u"cancel"_s, {u"-a"_s, u"kilovue_pdf"_s});
+        ASSERT_TRUE(run(u"cupsenable"_s, {u"kilovue_pdf"_s}));
+        ASSERT_TRUE(answered) << "the dialog's colour or order controls are missing";
+        ASSERT_FALSE(attributes.isEmpty()) << "no job waited";
+        EXPECT_TRUE(attributes.contains(QString::fromLatin1(c.colourAttribute)))
+            << attributes.join(u'\n').toStdString();
+        EXPECT_TRUE(attributes.contains(QString::fromLatin1(c.orderAttribute)))
+            << attributes.join(u'\n').toStdString();
+    }
+}
+
+// Every text a user can see in a widget and its children: window titles,
+// labels, buttons, group titles, tabs and the items of choice lists.
+QStringList ShownTexts(const QWidget& top) {
+    QStringList texts;
+    const auto add = [&](const QString& text) {
+        QString plain = text;
+        plain.remove(u'&');
+        if (!plain.trimmed().isEmpty()) texts << plain.trimmed();
+    };
+    add(top.windowTitle());
+    for (const QWidget* widget : top.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&top) && !qobject_cast<const QTabWidget*>(widget->parentWidget()))
+            continue;
+        if (auto* label = qobject_cast<const QLabel*>(widget)) add(label->text());
+        if (auto* button = qobject_cast<const QAbstractButton*>(widget)) add(button->text());
+        if (auto* group = qobject_cast<const QGroupBox*>(widget)) add(group->title());
+        if (auto* tabs = qobject_cast<const QTabWidget*>(widget))
+            for (int i = 0; i < tabs->count(); ++i) add(tabs->tabText(i));
+        if (auto* choices = qobject_cast<const QComboBox*>(widget))
+            for (int i = 0; i < choices->count(); ++i) add(choices->itemText(i));
+    }
+    return texts;
+}
+
+// Saves each tab of every tab widget in dialog, shown in turn, as
+// "<name>-<tab>.png" in the folder KILOVUE_EVIDENCE_DIR names, if any.
+void SaveTabs(QWidget& dialog, const QString& name) {
+    const QString folder = qEnvironmentVariable("KILOVUE_EVIDENCE_DIR");
+    for (QTabWidget* tabs : dialog.findChildren<QTabWidget*>()) {
+        if (!tabs->isVisibleTo(&dialog)) continue;
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            if (folder.isEmpty()) continue;
+            QString tab = tabs->tabText(i);
+            tab.remove(u'&');
+            tab.replace(QRegularExpression(u"[^\\w]+"_s), u"_"_s);
+            dialog.grab().save(u"%1/%2-%3.png"_s.arg(folder, name, tab));
+        }
+    }
+}
+
+// The real dialog with its options open, and its printer properties dialog
+// with every tab shown, on the queues with and without a driver's
+// two-sided option, as the program shows them (Qt's French catalogue
+// loaded): no English text of the list is left.
+TEST_F(PrintDialogTest, RealDialogAndItsPropertiesAreFrench) {
+    UseTheRealDialog();
+    QTranslator qtFrench;
+    ASSERT_TRUE(qtFrench.load(u"qtbase_fr"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&qtFrench);
+    const QStringList english = {
+        u"Printer Properties"_s,
+        u"Advanced"_s,
+        u"Double Sided Printing"_s,
+        u"Off"_s,
+        u"Long side binding"_s,
+        u"Short side binding"_s,
+        u"Job Options"_s,
+        u"2-Sided Printing"_s,
+        u"Long Edge"_s,
+        u"Short Edge"_s,
+        u"Resolution"_s,
+        u"Print Quality"_s,
+        u"Color Mode"_s,
+        u"Media Size"_s,
+        u"Page Size"_s,
+        u"General"_s,
+        u"Options Installed"_s,
+        u"Draft"_s,
+        u"High"_s,
+        u"Grayscale"_s,
+        u"Color"_s,
+        u"Properties"_s,
+
+        u"Print"_s,
+        u"Cancel"_s,
+
+        u"Paper"_s,
+        u"Orientation"_s,
+        u"Portrait"_s,
+        u"Landscape"_s,
+
+        u"Collate"_s,
+        u"Reverse"_s,
+        u"Duplex Printing"_s,
+        u"None"_s,
+        u"Long side"_s,
+        u"Short side"_s,
+        u"Color Mode"_s,
+        u"Pages per sheet:"_s,
+        u"Margins"_s,
+        u"Printer"_s,
+        u"Name:"_s,
+        u"Location:"_s,
+        u"Type:"_s,
+        u"Output file:"_s,
+    };
+    for (const QString& queue : {u"kilovue_margins"_s, u"kilovue_pdf"_s}) {
+        SCOPED_TRACE(queue.toStdString());
+        ResetPrinter();
+        Printer().SetChoices({queue, 1, false, QString()});
+        QStringList shown;
+        bool sawProperties = false;
+        bool marginsHidden = false;
+        QTimer properties;
+        properties.setInterval(10);
+        QObject::connect(&properties, &QTimer::timeout, &properties, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->inherits(names::kPropertiesDialogClass)) return;
+            properties.stop();
+            sawProperties = true;
+            marginsHidden = true;
+            for (const char* name : names::kMarginBoxes) {
+                auto* margin = names::Find<QWidget>(*dialog, name);
+                marginsHidden = marginsHidden && margin && !margin->isVisibleTo(dialog);
+            }
+            SaveTabs(*dialog, u"properties-"_s + queue);
+            shown << ShownTexts(*dialog);
+            dialog->reject();
+        });
+        const kilovue::testing::PrintDialogAnswer answer([&](QPrintDialog* dialog) {
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text().contains(QString::fromLatin1(names::kOptionsButtonText)))
+                    button->click();
+            SaveTabs(*dialog, u"print-"_s + queue);
+            shown << ShownTexts(*dialog);
+            if (auto* button = names::Find<QPushButton>(*dialog, names::kProperties)) {
+                properties.start();
+                button->click();  // returns once the properties dialog is closed
+            }
+            dialog->reject();
+        });
+        EXPECT_FALSE(dialog_.Execute());
+        EXPECT_TRUE(sawProperties);
+        EXPECT_TRUE(marginsHidden);
+        QStringList left;
+        for (const QString& text : shown)
+            if (english.contains(text)) left << text;
+        left.removeDuplicates();
+        EXPECT_TRUE(left.isEmpty()) << "English: " << left.join(u" | "_s).toStdString()
+                                    << "\nshown: " << shown.join(u" | "_s).toStdString();
+    }
+    QCoreApplication::removeTranslator(&qtFrench);
+}
+
 // Every widget of Qt's dialog that the program or these tests reach by name
 // (qt_print_dialog_names.h) is there, of its type, on the Qt this runs on;
 // so is the options button, by its text.
@@ -246,6 +455,8 @@ TEST_F(PrintDialogTest, QtsDialogStillHasTheWidgetsReachedByName) {
         need(names::Find<QSpinBox>(*dialog, names::kCopies), names::kCopies);
         need(names::Find<QCheckBox>(*dialog, names::kReverse), names::kReverse);
         need(names::Find<QRadioButton>(*dialog, names::kDuplexLong), names::kDuplexLong);
+        need(names::Find<QRadioButton>(*dialog, names::kColor), names::kColor);
+        need(names::Find<QRadioButton>(*dialog, names::kGrayscale), names::kGrayscale);
         bool options = false;
         for (const QPushButton* button : dialog->findChildren<QPushButton*>())
             options =
