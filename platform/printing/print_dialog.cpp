@@ -136,9 +136,11 @@ bool TPrintDialog::Execute() {
         new AdjustShownDialog(&dialog, choices.PrintToFile);
         confirmed = dialog.exec() == QDialog::Accepted;
         // Qt 6.4's dialog leaves its printer in colour whichever of its
-        // colour and grey buttons is checked: the job gets the one shown.
-        if (auto* grey = qt_dialog::Find<QRadioButton>(dialog, qt_dialog::kGrayscale);
-            confirmed && grey)
+        // colour and grey buttons is checked: where it shows them, the job
+        // gets the one shown.
+        auto* colourGroup = qt_dialog::Find<QWidget>(dialog, qt_dialog::kColorGroup);
+        auto* grey = qt_dialog::Find<QRadioButton>(dialog, qt_dialog::kGrayscale);
+        if (confirmed && colourGroup && !colourGroup->isHidden() && grey)
             edited->setColorMode(grey->isChecked() ? QPrinter::GrayScale : QPrinter::Color);
         choices = PrintChoicesOf(*edited);
     }

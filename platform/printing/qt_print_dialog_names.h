@@ -26,8 +26,11 @@ inline constexpr const char* kPageRangeControls[] = {
 inline constexpr char kCopies[] = "copies";
 // QCheckBox: printing the last page first.
 inline constexpr char kReverse[] = "reverse";
-// QRadioButton: colour, and grey.
-inline constexpr char kColor[] = "color";
+// QGroupBox: colour or grey, shown by Qt for printing to a file only (a
+// queue's colour is its driver's option, on the properties dialog's
+// advanced page).
+inline constexpr char kColorGroup[] = "colorMode";
+// QRadioButton: grey, inside it.
 inline constexpr char kGrayscale[] = "grayscale";
 // QRadioButton: two-sided printing on the long edge.
 inline constexpr char kDuplexLong[] = "duplexLong";

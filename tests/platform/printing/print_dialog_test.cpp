@@ -239,10 +239,12 @@ TEST_F(PrintDialogTest, CopiesAndTwoSidedChosenInTheDialogReachTheJob) {
     EXPECT_EQ(fields[8], u"two-sided-long-edge"_s) << logged.toStdString();
 }
 
-// The real dialog on the colour queue: the colour and the page order shown
-// when it is confirmed are what the job asks the print system for (the
-// queue is stopped so that the job waits with its attributes).
-TEST_F(PrintDialogTest, ColourAndOrderShownInTheDialogReachTheJob) {
+// The real dialog on the colour queue: the page order shown when it is
+// confirmed, and the colour the printer is left in (Qt's dialog shows a
+// queue's colour as its driver's option, which this queue's driver has
+// not), are what the job asks the print system for (the queue is stopped
+// so that the job waits with its attributes).
+TEST_F(PrintDialogTest, OrderAndColourOfTheDialogReachTheJob) {
     UseTheRealDialog();
     auto run = [](const QString& program, const QStringList& arguments) {
         int code = 0;
@@ -251,29 +253,25 @@ TEST_F(PrintDialogTest, ColourAndOrderShownInTheDialogReachTheJob) {
     };
     const struct {
         const char* name;
-        bool colour;
         bool reverse;
-        const char* colourAttribute;
         const char* orderAttribute;
     } cases[] = {
-        {"colour_reversed", true, true, "print-color-mode (keyword) = color",
-         "outputorder (nameWithoutLanguage) = reverse"},
-        {"grey_in_order", false, false, "print-color-mode (keyword) = monochrome",
-         "outputorder (nameWithoutLanguage) = normal"},
+        {"reversed", true, "outputorder (nameWithoutLanguage) = reverse"},
+        {"in_order", false, "outputorder (nameWithoutLanguage) = normal"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ResetPrinter();
         bool answered = false;
+        bool colourShown = true;
         const kilovue::testing::PrintDialogAnswer answer([&](QPrintDialog* dialog) {
             auto* printers = names::Find<QComboBox>(*dialog, names::kPrinters);
-            auto* colour = names::Find<QRadioButton>(*dialog, names::kColor);
-            auto* grey = names::Find<QRadioButton>(*dialog, names::kGrayscale);
             auto* reverse = names::Find<QCheckBox>(*dialog, names::kReverse);
-            if (printers && colour && grey && reverse) {
+            auto* colourGroup = names::Find<QWidget>(*dialog, names::kColorGroup);
+            if (printers && reverse && colourGroup) {
                 printers->setCurrentIndex(printers->findText(u"kilovue_pdf"_s));
-                answered = colour->isEnabled() && !reverse->isHidden();
-                (c.colour ? colour : grey)->setChecked(true);
+                answered = !reverse->isHidden();
+                colourShown = !colourGroup->isHidden();
                 reverse->setChecked(c.reverse);
             }
             dialog->accept();
@@ -283,9 +281,10 @@ TEST_F(PrintDialogTest, ColourAndOrderShownInTheDialogReachTheJob) {
         const QStringList attributes = server->WaitingJobAttributes(u"kilovue_pdf"_s);
         run(u"cancel"_s, {u"-a"_s, u"kilovue_pdf"_s});
         ASSERT_TRUE(run(u"cupsenable"_s, {u"kilovue_pdf"_s}));
-        ASSERT_TRUE(answered) << "the dialog's colour or order controls are missing";
+        ASSERT_TRUE(answered) << "the dialog's order or colour controls are missing";
+        EXPECT_FALSE(colourShown) << "Qt shows a colour choice for a queue: test it";
         ASSERT_FALSE(attributes.isEmpty()) << "no job waited";
-        EXPECT_TRUE(attributes.contains(QString::fromLatin1(c.colourAttribute)))
+        EXPECT_TRUE(attributes.contains(u"print-color-mode (keyword) = color"_s))
             << attributes.join(u'\n').toStdString();
         EXPECT_TRUE(attributes.contains(QString::fromLatin1(c.orderAttribute)))
             << attributes.join(u'\n').toStdString();
@@ -455,7 +454,7 @@ TEST_F(PrintDialogTest, QtsDialogStillHasTheWidgetsReachedByName) {
         need(names::Find<QSpinBox>(*dialog, names::kCopies), names::kCopies);
         need(names::Find<QCheckBox>(*dialog, names::kReverse), names::kReverse);
         need(names::Find<QRadioButton>(*dialog, names::kDuplexLong), names::kDuplexLong);
-        need(names::Find<QRadioButton>(*dialog, names::kColor), names::kColor);
+        need(names::Find<QWidget>(*dialog, names::kColorGroup), names::kColorGroup);
         need(names::Find<QRadioButton>(*dialog, names::kGrayscale), names::kGrayscale);
         bool options = false;
         for (const QPushButton* button : dialog->findChildren<QPushButton*>())
