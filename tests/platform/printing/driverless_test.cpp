@@ -5,20 +5,32 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLibraryInfo>
 #include <QPageLayout>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+#include <QTranslator>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
 
 #include "platform/printing/print_queue.h"
 #include "platform/printing/printer.h"
+#include "platform/printing/qt_print_dialog_names.h"
+#include "print_dialog_answer.h"
 #include "print_server.h"
 #include "printing_test.h"
 #include "pwg_raster.h"
+#include "shown_texts.h"
 
 using namespace Qt::Literals::StringLiterals;
 using kilovue::testing::PrintServer;
+namespace names = kilovue::qt_print_dialog;
 
 namespace {
 
@@ -32,6 +44,8 @@ struct QualityCase {
 };
 
 void PrintTo(const QualityCase& c, std::ostream* out) { *out << c.name; }
+
+using DriverlessTest = kilovue::testing::PrintingTest;
 
 class DriverlessQualityTest : public kilovue::testing::PrintingTest,
                               public ::testing::WithParamInterface<QualityCase> {};
@@ -95,6 +109,46 @@ INSTANTIATE_TEST_SUITE_P(
                       QualityCase{"ipp_print_quality_draft", {u"print-quality"_s, u"3"_s}, 300},
                       QualityCase{"queue_default_normal", {}, 600}),
     [](const ::testing::TestParamInfo<QualityCase>& info) { return info.param.name; });
+
+// The properties dialog of the driverless queue, as the program shows it
+// (Qt's French catalogue loaded): the driver's quality, colour and paper
+// options, which it gives in English only, are in French.
+TEST_F(DriverlessTest, DriversCommonOptionsAreFrench) {
+    UseTheRealDialog();
+    QTranslator qtFrench;
+    ASSERT_TRUE(qtFrench.load(u"qtbase_fr"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&qtFrench);
+    Printer().SetChoices({u"kilovue_eve"_s, 1, false, QString()});
+    QStringList shown;
+    QTimer properties;
+    properties.setInterval(10);
+    QObject::connect(&properties, &QTimer::timeout, &properties, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->inherits(names::kPropertiesDialogClass)) return;
+        properties.stop();
+        kilovue::testing::SaveTabs(*dialog, u"properties-kilovue_eve"_s);
+        shown = kilovue::testing::ShownTexts(*dialog);
+        dialog->reject();
+    });
+    const kilovue::testing::PrintDialogAnswer answer([&](QPrintDialog* dialog) {
+        if (auto* button = names::Find<QPushButton>(*dialog, names::kProperties)) {
+            properties.start();
+            button->click();
+        }
+        dialog->reject();
+    });
+    EXPECT_FALSE(dialog_.Execute());
+    QCoreApplication::removeTranslator(&qtFrench);
+    ASSERT_FALSE(shown.isEmpty()) << "no properties dialog";
+    for (const QString& french : {u"Qualité d'impression"_s, u"Brouillon"_s, u"Normale"_s,
+                                  u"Haute"_s, u"Mode couleur"_s, u"Niveaux de gris"_s, u"Avancé"_s})
+        EXPECT_TRUE(shown.contains(french))
+            << french.toStdString() << " missing from: " << shown.join(u" | "_s).toStdString();
+    for (const QString& english :
+         {u"Print Quality"_s, u"Draft"_s, u"High"_s, u"Color Mode"_s, u"Grayscale"_s,
+          u"Fast Grayscale"_s, u"Media Source"_s, u"Media Type"_s, u"General"_s, u"Advanced"_s})
+        EXPECT_FALSE(shown.contains(english)) << english.toStdString();
+}
 
 struct DriverCase {
     const char* name;
