@@ -46,7 +46,8 @@ std::optional<CupsLibrary> Load() {
                           Resolve(library, "cupsStartDocument", cups.cupsStartDocument) &&
                           Resolve(library, "cupsWriteRequestData", cups.cupsWriteRequestData) &&
                           Resolve(library, "cupsFinishDocument", cups.cupsFinishDocument) &&
-                          Resolve(library, "cupsCancelJob2", cups.cupsCancelJob2);
+                          Resolve(library, "cupsCancelJob2", cups.cupsCancelJob2) &&
+                          Resolve(library, "cupsGetPPD3", cups.cupsGetPPD3);
     if (!complete) return std::nullopt;
     return cups;
 }

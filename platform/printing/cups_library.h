@@ -35,6 +35,10 @@ struct CupsLibrary {
     decltype(&::cupsWriteRequestData) cupsWriteRequestData;
     decltype(&::cupsFinishDocument) cupsFinishDocument;
     decltype(&::cupsCancelJob2) cupsCancelJob2;
+    // The queue's driver file: declared in <cups/ppd.h>, whose interface
+    // CUPS marks deprecated as a whole; this function has kept its form.
+    http_status_t (*cupsGetPPD3)(http_t* http, const char* name, time_t* modtime, char* buffer,
+                                 size_t bufsize);
 };
 
 // The library's functions, loaded on the first call; null when libcups

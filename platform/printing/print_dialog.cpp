@@ -1,14 +1,18 @@
 #include "platform/printing/print_dialog.h"
 
+#include <QChildEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QGroupBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRadioButton>
 #include <atomic>
 #include <memory>
 
 #include "base/error.h"
 #include "platform/printing/cups_library.h"
+#include "platform/printing/print_dialog_french.h"
 #include "platform/printing/print_queue.h"
 #include "platform/printing/print_system.h"
 #include "platform/printing/qt_print_dialog_names.h"
@@ -22,9 +26,12 @@ namespace qt_dialog = kilovue::qt_print_dialog;
 // would print nothing, so the group is kept hidden. Qt's dialog also opens
 // on the printer's queue even when the printer prints to a file: once it is
 // shown (its list then holds the file entry, last), this selects that
-// entry, so that a confirmed print to file is offered again. Both reach
-// inside Qt's dialog (qt_print_dialog_names.h); without Qt's widgets of
-// those names the dialog shows them as Qt has them.
+// entry, so that a confirmed print to file is offered again. Its
+// properties dialog offers page margins, which the letter's frame does not
+// follow (its place is fixed in device units): they are hidden; and its
+// driver texts are put in French. All reach inside Qt's dialog
+// (qt_print_dialog_names.h); without Qt's widgets of those names the
+// dialog shows them as Qt has them.
 class AdjustShownDialog : public QObject {
 public:
     AdjustShownDialog(QDialog* dialog, bool selectFile) : QObject(dialog), selectFile_(selectFile) {
@@ -46,6 +53,22 @@ protected:
         } else if (event->type() == QEvent::ShowToParent && range_ && watched == range_) {
             // Qt shows the group again when another printer is chosen.
             range_->hide();
+        } else if (event->type() == QEvent::ChildPolished) {
+            // A new properties dialog for each printer chosen, made whole
+            // (polished) before it is first shown.
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child->inherits(qt_dialog::kPropertiesDialogClass)) child->installEventFilter(this);
+        } else if (event->type() == QEvent::Show &&
+                   watched->inherits(qt_dialog::kPropertiesDialogClass)) {
+            auto* properties = static_cast<QWidget*>(watched);
+            for (const char* name : qt_dialog::kMarginBoxes) {
+                auto* margin = qt_dialog::Find<QWidget>(*properties, name);
+                if (!margin) continue;
+                margin->hide();
+                // Their group, with its captions, goes too.
+                if (auto* group = qobject_cast<QGroupBox*>(margin->parentWidget())) group->hide();
+            }
+            kilovue::TranslateDriverTexts(*properties);
         }
         return false;
     }
@@ -133,6 +156,7 @@ bool TPrintDialog::Execute() {
     if (ExecuteHook()) {
         confirmed = ExecuteHook()(choices);
     } else {
+        kilovue::InstallPrintDialogFrench();
         edited = &EditedPrinter(choices, printer.Device());
         QPrintDialog dialog(edited, parent_);
         dialog.setOptions(QAbstractPrintDialog::PrintToFile |
@@ -140,6 +164,13 @@ bool TPrintDialog::Execute() {
                           QAbstractPrintDialog::PrintShowPageSize);
         new AdjustShownDialog(&dialog, choices.PrintToFile);
         confirmed = dialog.exec() == QDialog::Accepted;
+        // Qt 6.4's dialog leaves its printer in colour whichever of its
+        // colour and grey buttons is checked: where it shows them, the job
+        // gets the one shown.
+        auto* colourGroup = qt_dialog::Find<QWidget>(dialog, qt_dialog::kColorGroup);
+        auto* grey = qt_dialog::Find<QRadioButton>(dialog, qt_dialog::kGrayscale);
+        if (confirmed && colourGroup && !colourGroup->isHidden() && grey)
+            edited->setColorMode(grey->isChecked() ? QPrinter::GrayScale : QPrinter::Color);
         choices = PrintChoicesOf(*edited);
     }
     if (!confirmed) return false;

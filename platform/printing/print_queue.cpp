@@ -1,6 +1,9 @@
 #include "platform/printing/print_queue.h"
 
+#include <unistd.h>
+
 #include <QByteArray>
+#include <QFile>
 #include <QRegularExpression>
 #include <cmath>
 #include <initializer_list>
@@ -50,7 +53,65 @@ int ResolutionOption(const QStringList& options) {
     return 0;
 }
 
+// The quality a job's options choose, as the driver's choice is named;
+// empty when they choose none.
+QString QualityOption(const QStringList& options) {
+    for (qsizetype at = 0; at + 1 < options.size(); at += 2) {
+        if (options[at] == u"cupsPrintQuality" || options[at] == u"print-quality")
+            return options[at + 1];
+    }
+    return QString();
+}
+
+// The queue's driver file as the print system serves it; empty for a queue
+// without one.
+QByteArray DriverFile(const QString& queue) {
+    const CupsLibrary* cups = Cups();
+    if (queue.isEmpty() || !cups) return QByteArray();
+    char path[1024] = "";
+    time_t modified = 0;
+    const QByteArray name = queue.section(u'/', 0, 0).toUtf8();
+    if (cups->cupsGetPPD3(CUPS_HTTP_DEFAULT, name.constData(), &modified, path, sizeof path) !=
+        HTTP_STATUS_OK)
+        return QByteArray();
+    QFile file(QString::fromLocal8Bit(path));
+    QByteArray text;
+    if (file.open(QIODevice::ReadOnly)) text = file.readAll();
+    ::unlink(path);
+    return text;
+}
+
+// The driver file's choice names for the IPP print-quality values.
+QString QualityChoice(const QString& quality) {
+    const QString value = quality.trimmed().toLower();
+    if (value == u"3" || value == u"draft") return QStringLiteral("Draft");
+    if (value == u"4" || value == u"normal") return QStringLiteral("Normal");
+    if (value == u"5" || value == u"high") return QStringLiteral("High");
+    return quality.trimmed();
+}
+
 }  // namespace
+
+int QualityResolution(const QByteArray& ppd, const QString& quality) {
+    QString choice = QualityChoice(quality);
+    const QString text = QString::fromLatin1(ppd);
+    if (choice.isEmpty()) {
+        static const QRegularExpression byDefault(
+            QStringLiteral("^\\*DefaultcupsPrintQuality:\\s*(\\S+)"),
+            QRegularExpression::MultilineOption);
+        choice = byDefault.match(text).captured(1);
+        if (choice.isEmpty()) return 0;
+    }
+    // *cupsPrintQuality Draft/Brouillon: "<</HWResolution[300 300]>>setpagedevice"
+    const QRegularExpression code(
+        QStringLiteral("^\\*cupsPrintQuality\\s+%1(?:/[^:]*)?:\\s*\"([^\"]*)\"")
+            .arg(QRegularExpression::escape(choice)),
+        QRegularExpression::MultilineOption);
+    static const QRegularExpression hwResolution(
+        QStringLiteral("/HWResolution\\s*\\[\\s*(\\d+)(?:\\s+\\d+)?\\s*\\]"));
+    const QRegularExpressionMatch dpi = hwResolution.match(code.match(text).captured(1));
+    return dpi.hasMatch() ? dpi.captured(1).toInt() : 0;
+}
 
 int ParseResolution(const QString& value) {
     static const QRegularExpression pattern(
@@ -72,6 +133,9 @@ QueueState AskQueue(const QString& queue, const QStringList& jobOptions) {
         cups->ippFindAttribute(attributes.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
     state.takesJobs = accepting && cups->ippGetBoolean(accepting, 0);
     state.resolution = ResolutionOption(jobOptions);
+    // Driverless queues choose the resolution through the print quality.
+    if (state.resolution <= 0)
+        state.resolution = QualityResolution(DriverFile(queue), QualityOption(jobOptions));
     ipp_attribute_t* resolution =
         cups->ippFindAttribute(attributes.get(), "printer-resolution-default", IPP_TAG_RESOLUTION);
     if (state.resolution <= 0 && resolution) {

@@ -4,6 +4,7 @@
 // neither a queue's resolution (72 or 1200 dpi for every queue) nor whether
 // the queue still takes jobs.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -15,10 +16,12 @@ struct QueueState {
     bool takesJobs = false;
     // The resolution the queue prints at, in dots per inch: the Resolution
     // or printer-resolution option in jobOptions (the job's own options, as
-    // name, value, name, value...), else the queue's
-    // printer-resolution-default (which CUPS takes from its driver's
-    // DefaultResolution); 0 when the queue states none or the print system
-    // cannot be asked.
+    // name, value, name, value...); else the resolution that the print
+    // quality sets in the queue's driver (QualityResolution), the quality
+    // being the job's cupsPrintQuality or print-quality option or the
+    // driver's default; else the queue's printer-resolution-default (which
+    // CUPS takes from its driver's DefaultResolution); 0 when the queue
+    // states none or the print system cannot be asked.
     int resolution = 0;
 };
 QueueState AskQueue(const QString& queue, const QStringList& jobOptions = {});
@@ -38,5 +41,13 @@ bool LastPrintRequestSucceeded();
 // The dots per inch that a resolution option's value gives: "600dpi",
 // "600x1200dpi" (the first figure), "236dpcm"; 0 for anything else.
 int ParseResolution(const QString& value);
+
+// The resolution, in dots per inch, that a driver file (PPD) sets for a
+// print quality: the HWResolution of its cupsPrintQuality choice of that
+// name ("Draft", "Normal", "High"; the IPP print-quality values 3, 4, 5 and
+// draft, normal, high name the same three), or of its default choice when
+// quality is empty. 0 when the driver has no such choice or the choice sets
+// no resolution.
+int QualityResolution(const QByteArray& ppd, const QString& quality);
 
 }  // namespace kilovue

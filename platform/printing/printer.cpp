@@ -8,14 +8,13 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPalette>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -27,6 +26,7 @@
 #include "base/io_error.h"
 #include "base/write_all.h"
 #include "platform/fonts/fonts.h"
+#include "platform/fonts/tab_stops.h"
 #include "platform/fonts/text_cell.h"
 #include "platform/printing/cups_library.h"
 #include "platform/printing/print_queue.h"
@@ -58,6 +58,29 @@ QFont PrinterFont() {
     return font;
 }
 
+// Qt's CUPS engine passes neither the page order nor the colour that its
+// dialog shows: the queue would print in its own order and colour mode
+// (monochrome on a colour queue whose default it is). Both go into the job
+// options as the dialog left them on edited, replacing any given before.
+QStringList WithShownChoices(QStringList options, const QPrinter& edited) {
+    const auto set = [&](const QString& name, const QString& value) {
+        for (qsizetype at = 0; at + 1 < options.size(); at += 2) {
+            if (options[at] == name) {
+                options[at + 1] = value;
+                return;
+            }
+        }
+        options << name << value;
+    };
+    set(QStringLiteral("outputorder"), edited.pageOrder() == QPrinter::LastPageFirst
+                                           ? QStringLiteral("reverse")
+                                           : QStringLiteral("normal"));
+    set(QStringLiteral("print-color-mode"), edited.colorMode() == QPrinter::Color
+                                                ? QStringLiteral("color")
+                                                : QStringLiteral("monochrome"));
+    return options;
+}
+
 }  // namespace
 
 void TPrinterCanvas::Begin(QPainter* painter, int pageWidth, int pageHeight) {
@@ -67,7 +90,9 @@ void TPrinterCanvas::Begin(QPainter* painter, int pageWidth, int pageHeight) {
     Brush = TBrush{};
     if (!painter_) return;
     painter_->setFont(PrinterFont());
-    painter_->setPen(QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText));
+    // Black ink on white paper, whatever the desktop's theme: a dark theme's
+    // light window text would be invisible on the page.
+    painter_->setPen(QColor(Qt::black));
     painter_->setBackgroundMode(Qt::TransparentMode);
     // The font is the same for every document of the run: its cell is taken
     // once for each resolution.
@@ -87,9 +112,21 @@ void TPrinterCanvas::TextOut(int x, int y, const QString& text) {
     if (text.isEmpty()) return;
     // Lines below the page are lost; they are not even put in the job.
     if (y >= pageHeight_ || x >= pageWidth_ || y + lineHeight_ <= 0) return;
-    const int width = painter_->fontMetrics().horizontalAdvance(text);
+    // Tabs reach the stops of the letter's box (platform/fonts/tab_stops.h):
+    // the text goes piece by piece, each from where the last one ended.
+    const QFontMetricsF metrics(painter_->font(), painter_->device());
+    const qreal stop = kilovue::TabStopDistance(metrics);
+    qreal at = 0;
+    std::vector<std::pair<qreal, QString>> pieces;
+    for (const QString& piece : text.split(u'\t')) {
+        if (!pieces.empty()) at = kilovue::NextTabStop(at, stop);
+        pieces.emplace_back(at, piece);
+        at += metrics.horizontalAdvance(piece);
+    }
+    const int width = static_cast<int>(std::ceil(at));
     painter_->fillRect(QRect(x, y, width, lineHeight_), Brush.Color);
-    painter_->drawText(QPoint(x, y + ascent_), text);
+    for (const auto& [from, piece] : pieces)
+        if (!piece.isEmpty()) painter_->drawText(QPointF(x + from, y + ascent_), piece);
 }
 
 void TPrinterCanvas::FrameRect(const TRect& rect) {
@@ -427,8 +464,9 @@ void TPrinter::SetChoices(const TPrintChoices& choices, const QPrinter* edited) 
         device_->setDuplex(edited->duplex());
         device_->setCollateCopies(edited->collateCopies());
         device_->setColorMode(edited->colorMode());
+        device_->setPageOrder(edited->pageOrder());
         if (device_->outputFormat() == QPrinter::NativeFormat)
-            SetJobOptions(*device_, JobOptions(*edited));
+            SetJobOptions(*device_, WithShownChoices(JobOptions(*edited), *edited));
     }
     TakeQueueGeometry();
 }

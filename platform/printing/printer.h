@@ -46,7 +46,7 @@ void SetJobOptions(QPrinter& printer, const QStringList& options);
 
 // The drawing surface of the page under way, valid between BeginDoc and
 // EndDoc. Each document starts with a fresh surface: the printing font in
-// the window-text colour and a white brush.
+// black, whatever the application's palette, and a white brush.
 class TPrinterCanvas {
 public:
     struct TBrush {
@@ -60,8 +60,9 @@ public:
     int TextHeight(const QString& text) const;
     // Draws text glyph by glyph, without ligatures or kerning, with the
     // top-left corner of its first character cell at (x, y), on a fill of
-    // the brush colour over its cells. A text entirely outside the page
-    // draws nothing.
+    // the brush colour over its cells; a tab moves to the next tab stop from
+    // x (platform/fonts/tab_stops.h, the rule of the letter's box). A text
+    // entirely outside the page draws nothing.
     void TextOut(int x, int y, const QString& text);
     // Draws a one-unit outline in the brush colour along the inside edges
     // of rect: columns Left and Right - 1, rows Top and Bottom - 1. An
@@ -133,9 +134,12 @@ public:
     // Makes the choices the printer's (an empty PrinterName keeps the
     // queue chosen before) and takes the queue's printable area and
     // resolution. edited is the printer the dialog edited, or null: its
-    // paper and orientation, two-sided printing, collation, colour and the
-    // queue's job options (page set, order, pages per sheet, the driver's
-    // options) come with the choices. Precondition: not Printing().
+    // paper and orientation, two-sided printing, collation, colour, page
+    // order and the queue's job options (page set, order, pages per sheet,
+    // the driver's options) come with the choices; the page order and the
+    // colour also go into the job options ("outputorder" normal or reverse,
+    // "print-color-mode" color or monochrome), which Qt's engine would not
+    // pass. Precondition: not Printing().
     void SetChoices(const TPrintChoices& choices, const QPrinter* edited = nullptr);
 
     // The Qt printer itself, for the print dialog and for tests.

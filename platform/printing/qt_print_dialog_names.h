@@ -26,8 +26,24 @@ inline constexpr const char* kPageRangeControls[] = {
 inline constexpr char kCopies[] = "copies";
 // QCheckBox: printing the last page first.
 inline constexpr char kReverse[] = "reverse";
+// QGroupBox: colour or grey, shown by Qt for printing to a file only (a
+// queue's colour is its driver's option, on the properties dialog's
+// advanced page).
+inline constexpr char kColorGroup[] = "colorMode";
+// QRadioButton: grey, inside it.
+inline constexpr char kGrayscale[] = "grayscale";
 // QRadioButton: two-sided printing on the long edge.
 inline constexpr char kDuplexLong[] = "duplexLong";
+// QPushButton: opens the printer properties dialog.
+inline constexpr char kProperties[] = "properties";
+// QDialog class of the printer properties dialog (the "Properties"
+// button's: paper, job options and the driver's options), made when it is
+// first opened, as a child of the print dialog.
+inline constexpr char kPropertiesDialogClass[] = "QPrintPropertiesDialog";
+// QDoubleSpinBox inside it (qpagesetupwidget.ui): the page margins, each
+// in the group box that holds them.
+inline constexpr const char* kMarginBoxes[] = {"topMargin", "bottomMargin", "leftMargin",
+                                               "rightMargin"};
 // The QPushButton that opens the settings part of the dialog, by the text
 // it shows while that part is closed ("&Options >>" without its mnemonic).
 inline constexpr char kOptionsButtonText[] = "Options >>";

@@ -9,6 +9,7 @@
 
 #include "base/line_breaks.h"
 #include "base/utf16.h"
+#include "platform/fonts/tab_stops.h"
 #include "platform/fonts/utf16_view.h"
 
 // Character widths in one font, kept for the characters of an 8-bit code
@@ -28,6 +29,9 @@ public:
         if (cache_[code] < 0) cache_[code] = metrics_.horizontalAdvance(c);
         return cache_[code];
     }
+
+    // The distance between two tab stops.
+    qreal TabStop() const { return kilovue::TabStopDistance(metrics_); }
 
 private:
     static QFont WithoutKerning(QFont font) {
@@ -59,7 +63,9 @@ void Wrap(QStringView line, qsizetype offset, int width, MemoAdvances& advances,
         qsizetype lastBreak = -1;  // just after the last run of spaces
         while (j < n) {
             qsizetype span = 1;
-            const qreal w = advances.At(line, j, span);
+            qreal w = advances.At(line, j, span);
+            // A tab reaches the next stop, as it does on the page.
+            if (line.at(j) == u'\t') w = kilovue::NextTabStop(used, advances.TabStop()) - used;
             if (IsBreakSpace(line.at(j))) {
                 used += w;  // spaces may hang past the edge
                 j += span;

@@ -10,7 +10,8 @@
 // two empty lines. A lone CR or LF is an ordinary character.
 //
 // Word wrap, measured in the widget's font as the sum of the characters'
-// advances (fractional, without kerning): a line wider than the text
+// advances (fractional, without kerning), a tab reaching the next tab stop
+// (platform/fonts/tab_stops.h, the printed page's rule): a line wider than the text
 // area is broken after a run of spaces (the spaces stay at the end of the
 // upper line, as they do on screen); a word wider than the whole area is
 // broken inside, after the last character that fits. The text area is the

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -25,9 +26,11 @@
 #include "pdf_pages.h"
 #include "platform/dialogs/error_report.h"
 #include "platform/fonts/fonts.h"
+#include "platform/fonts/tab_stops.h"
 #include "platform/fonts/text_cell.h"
 #include "platform/printing/print_dialog.h"
 #include "platform/printing/printer.h"
+#include "platform/widgets/memo.h"
 #include "print_server.h"
 #include "printing_test.h"
 
@@ -313,6 +316,54 @@ TEST_F(PrintLetterTest, AccentsOfTheFirstLineStayBelowTheFrame) {
         }
         ASSERT_FALSE(inkRows.empty()) << "no ink in the first line";
         EXPECT_GT(inkRows.front(), topRow) << "ink above the frame's top row";
+    }
+}
+
+// A tabbed body line: the letter's box breaks it where its tab stops put
+// the words, and the page prints each piece at the same stop, so the box's
+// lines are the printed lines: as many pieces on the first printed line as
+// on the box's, each at its stop from the frame.
+TEST_F(PrintLetterTest, TabsReachTheSameStopsInTheBoxAndOnThePage) {
+    TMemo memo;
+    memo.setFont(kilovue::MsSansSerif(11));
+    memo.resize(457, 233);  // the letter's box
+    QString line = u"I"_s;
+    for (int i = 0; i < 14; ++i) line += u"\tI"_s;
+    memo.SetText(line);
+    const QFontMetricsF screen(kilovue::MsSansSerif(11));
+    const qreal screenStop = kilovue::TabStopDistance(screen);
+    // The first line ends with the last I that the box holds at its stop.
+    int fitting = 0;
+    while (fitting * screenStop + screen.horizontalAdvance(u'I') <= memo.TextAreaWidth()) ++fitting;
+    const QStringList lines = memo.Lines();
+    ASSERT_GE(lines.size(), 2) << "a line wider than the box with its tabs was not broken";
+    EXPECT_EQ(lines[0].count(u'I'), fitting);
+    EXPECT_EQ(lines.join(QString()), line);
+
+    const QString pdf = Print(lines, kFile);
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF";
+    const Geometry g = PrinterGeometry(kFile);
+    const Raster raster = Rasterize(pdf, kFile.resolution);
+    ASSERT_GT(raster.width, 0);
+    const std::vector<std::pair<int, int>> bands = InkBands(raster, g);
+    ASSERT_GE(bands.size(), 2u);
+    // The columns where ink starts after a blank, along the first line.
+    std::vector<int> starts;
+    bool inInk = false;
+    const int frameRight = static_cast<int>(g.originX + g.pageWidth - 200) - 2;
+    for (int x = static_cast<int>(g.originX + 200) + 2; x < frameRight; ++x) {
+        bool ink = false;
+        for (int y = bands[0].first; y <= bands[0].second && !ink; ++y) ink = raster.Dark(x, y);
+        if (ink && !inInk) starts.push_back(x);
+        inInk = ink;
+    }
+    TPrinter& printer = Printer();
+    const QFontMetricsF page(QFont(kilovue::PrintingFont(), &printer.Device()));
+    const qreal pageStop = kilovue::TabStopDistance(page);
+    ASSERT_EQ(starts.size(), static_cast<std::size_t>(fitting));
+    for (std::size_t piece = 0; piece < starts.size(); ++piece) {
+        SCOPED_TRACE(piece);
+        EXPECT_NEAR(starts[piece] - (g.originX + 200), piece * pageStop, g.lineHeight / 4.0);
     }
 }
 

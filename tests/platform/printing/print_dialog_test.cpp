@@ -6,12 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTranslator>
 #include <functional>
 #include <vector>
 
@@ -21,10 +31,13 @@
 #include "print_dialog_answer.h"
 #include "print_server.h"
 #include "printing_test.h"
+#include "shown_texts.h"
 
 using namespace Qt::Literals::StringLiterals;
 using kilovue::testing::PdfLines;
 using kilovue::testing::PrintServer;
+using kilovue::testing::SaveTabs;
+using kilovue::testing::ShownTexts;
 namespace names = kilovue::qt_print_dialog;
 
 namespace {
@@ -229,6 +242,162 @@ TEST_F(PrintDialogTest, CopiesAndTwoSidedChosenInTheDialogReachTheJob) {
     EXPECT_EQ(fields[8], u"two-sided-long-edge"_s) << logged.toStdString();
 }
 
+// The real dialog on the colour queue: the page order shown when it is
+// confirmed, and the colour the printer is left in (Qt's dialog shows a
+// queue's colour as its driver's option, which this queue's driver has
+// not), are what the job asks the print system for (the queue is stopped
+// so that the job waits with its attributes).
+TEST_F(PrintDialogTest, OrderAndColourOfTheDialogReachTheJob) {
+    UseTheRealDialog();
+    auto run = [](const QString& program, const QStringList& arguments) {
+        int code = 0;
+        kilovue::testing::RunProgram(program, arguments, &code);
+        return code == 0;
+    };
+    const struct {
+        const char* name;
+        bool reverse;
+        const char* orderAttribute;
+    } cases[] = {
+        {"reversed", true, "outputorder (nameWithoutLanguage) = reverse"},
+        {"in_order", false, "outputorder (nameWithoutLanguage) = normal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetPrinter();
+        bool answered = false;
+        bool colourShown = true;
+        const kilovue::testing::PrintDialogAnswer answer([&](QPrintDialog* dialog) {
+            auto* printers = names::Find<QComboBox>(*dialog, names::kPrinters);
+            auto* reverse = names::Find<QCheckBox>(*dialog, names::kReverse);
+            auto* colourGroup = names::Find<QWidget>(*dialog, names::kColorGroup);
+            if (printers && reverse && colourGroup) {
+                printers->setCurrentIndex(printers->findText(u"kilovue_pdf"_s));
+                answered = !reverse->isHidden();
+                colourShown = !colourGroup->isHidden();
+                reverse->setChecked(c.reverse);
+            }
+            dialog->accept();
+        });
+        ASSERT_TRUE(run(u"cupsdisable"_s, {u"kilovue_pdf"_s}));
+        PrintPage(u"LIGNE"_s);
+        const QStringList attributes = server->WaitingJobAttributes(u"kilovue_pdf"_s);
+        run(u"cancel"_s, {u"-a"_s, u"kilovue_pdf"_s});
+        ASSERT_TRUE(run(u"cupsenable"_s, {u"kilovue_pdf"_s}));
+        ASSERT_TRUE(answered) << "the dialog's order or colour controls are missing";
+        EXPECT_FALSE(colourShown) << "Qt shows a colour choice for a queue: test it";
+        ASSERT_FALSE(attributes.isEmpty()) << "no job waited";
+        EXPECT_TRUE(attributes.contains(u"print-color-mode (keyword) = color"_s))
+            << attributes.join(u'\n').toStdString();
+        EXPECT_TRUE(attributes.contains(QString::fromLatin1(c.orderAttribute)))
+            << attributes.join(u'\n').toStdString();
+    }
+}
+
+// The real dialog with its options open, and its printer properties dialog
+// with every tab shown, on the queues with and without a driver's
+// two-sided option, as the program shows them (Qt's French catalogue
+// loaded): no English text of the list is left.
+TEST_F(PrintDialogTest, RealDialogAndItsPropertiesAreFrench) {
+    UseTheRealDialog();
+    QTranslator qtFrench;
+    ASSERT_TRUE(qtFrench.load(u"qtbase_fr"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&qtFrench);
+    const QStringList english = {
+        u"Printer Properties"_s,
+        u"Advanced"_s,
+        u"Double Sided Printing"_s,
+        u"Off"_s,
+        u"Long side binding"_s,
+        u"Short side binding"_s,
+        u"Job Options"_s,
+        u"2-Sided Printing"_s,
+        u"Long Edge"_s,
+        u"Short Edge"_s,
+        u"Resolution"_s,
+        u"Print Quality"_s,
+        u"Color Mode"_s,
+        u"Media Size"_s,
+        u"Page Size"_s,
+        u"General"_s,
+        u"Options Installed"_s,
+        u"Draft"_s,
+        u"High"_s,
+        u"Grayscale"_s,
+        u"Color"_s,
+        u"Properties"_s,
+
+        u"Print"_s,
+        u"Cancel"_s,
+
+        u"Paper"_s,
+        u"Orientation"_s,
+        u"Portrait"_s,
+        u"Landscape"_s,
+
+        u"Collate"_s,
+        u"Reverse"_s,
+        u"Duplex Printing"_s,
+        u"None"_s,
+        u"Long side"_s,
+        u"Short side"_s,
+        u"Color Mode"_s,
+        u"Pages per sheet:"_s,
+        u"Margins"_s,
+        u"Printer"_s,
+        u"Name:"_s,
+        u"Location:"_s,
+        u"Type:"_s,
+        u"Output file:"_s,
+    };
+    for (const QString& queue : {u"kilovue_margins"_s, u"kilovue_pdf"_s}) {
+        SCOPED_TRACE(queue.toStdString());
+        ResetPrinter();
+        Printer().SetChoices({queue, 1, false, QString()});
+        QStringList shown;
+        bool sawProperties = false;
+        bool marginsHidden = false;
+        QTimer properties;
+        properties.setInterval(10);
+        QObject::connect(&properties, &QTimer::timeout, &properties, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->inherits(names::kPropertiesDialogClass)) return;
+            properties.stop();
+            sawProperties = true;
+            marginsHidden = true;
+            for (const char* name : names::kMarginBoxes) {
+                auto* margin = names::Find<QWidget>(*dialog, name);
+                marginsHidden = marginsHidden && margin && !margin->isVisibleTo(dialog);
+            }
+            SaveTabs(*dialog, u"properties-"_s + queue);
+            shown << ShownTexts(*dialog);
+            dialog->reject();
+        });
+        const kilovue::testing::PrintDialogAnswer answer([&](QPrintDialog* dialog) {
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text().contains(QString::fromLatin1(names::kOptionsButtonText)))
+                    button->click();
+            SaveTabs(*dialog, u"print-"_s + queue);
+            shown << ShownTexts(*dialog);
+            if (auto* button = names::Find<QPushButton>(*dialog, names::kProperties)) {
+                properties.start();
+                button->click();  // returns once the properties dialog is closed
+            }
+            dialog->reject();
+        });
+        EXPECT_FALSE(dialog_.Execute());
+        EXPECT_TRUE(sawProperties);
+        EXPECT_TRUE(marginsHidden);
+        QStringList left;
+        for (const QString& text : shown)
+            if (english.contains(text)) left << text;
+        left.removeDuplicates();
+        EXPECT_TRUE(left.isEmpty()) << "English: " << left.join(u" | "_s).toStdString()
+                                    << "\nshown: " << shown.join(u" | "_s).toStdString();
+    }
+    QCoreApplication::removeTranslator(&qtFrench);
+}
+
 // Every widget of Qt's dialog that the program or these tests reach by name
 // (qt_print_dialog_names.h) is there, of its type, on the Qt this runs on;
 // so is the options button, by its text.
@@ -246,6 +415,8 @@ TEST_F(PrintDialogTest, QtsDialogStillHasTheWidgetsReachedByName) {
         need(names::Find<QSpinBox>(*dialog, names::kCopies), names::kCopies);
         need(names::Find<QCheckBox>(*dialog, names::kReverse), names::kReverse);
         need(names::Find<QRadioButton>(*dialog, names::kDuplexLong), names::kDuplexLong);
+        need(names::Find<QWidget>(*dialog, names::kColorGroup), names::kColorGroup);
+        need(names::Find<QRadioButton>(*dialog, names::kGrayscale), names::kGrayscale);
         bool options = false;
         for (const QPushButton* button : dialog->findChildren<QPushButton*>())
             options =

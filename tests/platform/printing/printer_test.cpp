@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPalette>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "base/error.h"
 #include "pdf_pages.h"
@@ -212,6 +215,43 @@ TEST(PrinterFile, EndDocThrowsTheWriteErrorAndRemovesTheFile) {
     printer.EndDoc();
     EXPECT_EQ(PdfLines(next), QStringList{u"LIGNE"_s});
     ResetPrinter();
+}
+
+// A dark desktop theme (light window text) prints the same black text on
+// white paper: the page's ink is counted on the printed PDF.
+TEST(PrinterFile, TextIsBlackOnWhiteWhateverThePalette) {
+    const QPalette saved = QApplication::palette();
+    QPalette dark = saved;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        QPalette palette;
+    } cases[] = {{"light_theme", saved}, {"dark_theme", dark}};
+    std::vector<kilovue::testing::Raster> pages;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::setPalette(c.palette);
+        ResetPrinter();
+        TPrinter& printer = Printer();
+        const QString file = dir.filePath(QString::fromLatin1(c.name) + u".pdf"_s);
+        printer.SetChoices({QString(), 1, true, file});
+        printer.BeginDoc();
+        printer.Canvas().TextOut(200, 200, u"LIGNE ÉCRITE"_s);
+        printer.EndDoc();
+        const kilovue::testing::Raster page = kilovue::testing::Rasterize(file, 150);
+        ASSERT_GT(page.width, 0);
+        int ink = 0;
+        for (unsigned char pixel : page.pixels) ink += pixel < 64 ? 1 : 0;
+        EXPECT_GT(ink, 100) << "the text is not black";
+        pages.push_back(page);
+    }
+    QApplication::setPalette(saved);
+    ResetPrinter();
+    EXPECT_TRUE(pages.size() == 2 && pages[0] == pages[1]) << "the theme changed the page";
 }
 
 }  // namespace

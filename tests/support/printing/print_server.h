@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QUrl>
 #include <algorithm>
 #include <stdexcept>
 
@@ -42,9 +43,11 @@ class PrintServer {
 public:
     // Pdf: two cups-pdf queues, "kilovue_pdf" (the default destination: the
     // whole A4 sheet printable, 300 dpi) and "kilovue_margins" (12 pt
-    // margins, 600 dpi, two-sided printing). Empty: a server without any
-    // queue. None: CUPS_SERVER names a socket nobody listens on.
-    enum class Kind { Pdf, Empty, None };
+    // margins, 600 dpi, two-sided printing). Driverless: the same and
+    // "kilovue_eve", a driverless queue on an emulated printer on localhost
+    // (PWG raster at 300 or 600 dpi, kept in EveOutDir). Empty: a server
+    // without any queue. None: CUPS_SERVER names a socket nobody listens on.
+    enum class Kind { Pdf, Driverless, Empty, None };
 
     explicit PrintServer(Kind kind) : kind_(kind) {
         QByteArray pattern = QDir::tempPath().toUtf8() + "/kilovue-cups-XXXXXX";
@@ -63,8 +66,14 @@ public:
             return;
         }
         int code = 0;
-        const QByteArray env =
-            RunProgram(Script(), {kind == Kind::Pdf ? u"start"_s : u"start-empty"_s, dir_}, &code);
+        const QString verb = kind == Kind::Pdf          ? u"start"_s
+                             : kind == Kind::Driverless ? u"start-driverless"_s
+                                                        : u"start-empty"_s;
+        const QByteArray env = RunProgram(Script(), {verb, dir_}, &code);
+        if (code == 77) {
+            problem_ = QStringLiteral("tools/private-cupsd lacks a tool (tools/install-deps)");
+            return;
+        }
         if (code != 0) {
             problem_ = QStringLiteral("tools/private-cupsd failed (%1)").arg(code);
             return;
@@ -76,6 +85,7 @@ public:
             const QByteArray value = line.mid(equals + 1);
             ::setenv(name.constData(), value.constData(), 1);
             if (name == "KILOVUE_PDF_OUT") out_ = QString::fromUtf8(value);
+            if (name == "KILOVUE_EVE_OUT") eveOut_ = QString::fromUtf8(value);
         }
         started_ = true;
     }
@@ -93,6 +103,8 @@ public:
     QString Dir() const { return dir_; }
     // Where the queue writes its PDFs.
     QString OutDir() const { return out_; }
+    // Where the emulated printer keeps what it received ("<job>-<name>.pwg").
+    QString EveOutDir() const { return eveOut_; }
 
     // Stops the server, keeping its queues and job numbers, and starts it
     // again; true when it worked.
@@ -141,6 +153,57 @@ public:
         return QString();
     }
 
+    // Waits until the print server's queues are empty and the emulated
+    // printer holds a file it did not hold in before; returns its path, or
+    // an empty text after timeoutMs.
+    QString WaitForReceivedFile(const QStringList& before, int timeoutMs = 60000) const {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            int code = 0;
+            const QByteArray queued = RunProgram(u"lpstat"_s, {u"-o"_s}, &code);
+            if (code == 0 && queued.trimmed().isEmpty()) {
+                for (const QFileInfo& file : QDir(eveOut_).entryInfoList(QDir::Files, QDir::Name))
+                    if (!before.contains(file.fileName()) && file.size() > 0)
+                        return file.absoluteFilePath();
+            }
+            QThread::msleep(50);
+        }
+        return QString();
+    }
+    // The attributes of the last job waiting on queue as the print server
+    // holds them, one "name (type) = value" a line (ipptool's); empty when
+    // none waits. A job waits while its queue is stopped (cupsdisable).
+    QStringList WaitingJobAttributes(const QString& queue) const {
+        const QString jobs = QString::fromUtf8(RunProgram(u"lpstat"_s, {u"-o"_s, queue}));
+        static const QRegularExpression id(u"^\\S+-(\\d+)\\s"_s,
+                                           QRegularExpression::MultilineOption);
+        QString job;
+        for (auto match = id.globalMatch(jobs); match.hasNext();) job = match.next().captured(1);
+        if (job.isEmpty()) return {};
+        const QString test = dir_ + u"/job-attributes.test"_s;
+        QFile file(test);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+        file.write(
+            "{\n OPERATION Get-Job-Attributes\n GROUP operation-attributes-tag\n"
+            " ATTR charset attributes-charset utf-8\n"
+            " ATTR naturalLanguage attributes-natural-language en\n"
+            " ATTR uri printer-uri $uri\n ATTR integer job-id " +
+            job.toUtf8() + "\n ATTR keyword requested-attributes all\n STATUS successful-ok\n}\n");
+        file.close();
+        // The server's socket as the host of the printer's address.
+        const QString socket = QString::fromUtf8(
+            QUrl::toPercentEncoding(QString::fromLocal8Bit(::getenv("CUPS_SERVER"))));
+        const QString text = QString::fromUtf8(RunProgram(
+            u"ipptool"_s, {u"-tv"_s, u"ipp://%1/printers/%2"_s.arg(socket, queue), test}));
+        QStringList attributes;
+        for (const QString& line : text.split(u'\n'))
+            if (line.contains(u" = "_s)) attributes << line.trimmed();
+        return attributes;
+    }
+
+    QStringList ReceivedFiles() const { return QDir(eveOut_).entryList(QDir::Files); }
+
 private:
     bool Signal(int signal) const {
         QFile file(dir_ + u"/cupsd.pid"_s);
@@ -166,6 +229,7 @@ private:
     Kind kind_;
     QString dir_;
     QString out_;
+    QString eveOut_;
     QString problem_;
     bool started_ = false;
 };
