@@ -112,6 +112,7 @@ class Lane:
         if "SCALE" in os.environ:
             env["QT_SCALE_FACTOR"] = os.environ["SCALE"]
         self.program = subprocess.Popen([os.path.abspath(program)], env=env, cwd=self.server.tmp)
+        self.server.program = self.program  # for the session's window search
 
     def close(self):
         if self.program.poll() is None:
@@ -142,6 +143,27 @@ class Lane:
             os.makedirs(folder, exist_ok=True)
             subprocess.run(["import", "-window", "root", "png:" + os.path.join(
                 folder, "%s-%s.png" % (self.name, what))], env=self.server.env, check=True)
+
+
+def check_box_centred(s):
+    """The box's frame, title bar included, centred on the screen (the
+    window manager's panel-less work area), to the pixel."""
+    box = s.find_window("^Kilovue$")
+    info = dict(line.strip().split(": ", 1) for line in
+                s.run("xwininfo", "-id", box).splitlines() if ": " in line)
+    left, top = int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"])
+    width, height = int(info["Width"]), int(info["Height"])
+    extents = s.run("xprop", "-id", box, "_NET_FRAME_EXTENTS").split("=")[-1]
+    try:
+        fl, fr, ft, fb = (int(v) for v in extents.split(","))
+    except ValueError:
+        check(False, "the window manager gives the box's frame: %r" % extents)
+        return
+    centre = (left - fl + (fl + width + fr) / 2, top - ft + (ft + height + fb) / 2)
+    print("box client %d,%d %dx%d; frame centre %.1f, %.1f (frame %d %d %d %d)"
+          % ((left, top, width, height) + centre + (fl, fr, ft, fb)))
+    check(abs(centre[0] - 640) <= 1 and abs(centre[1] - 512) <= 1,
+          "the box's frame is centred on the screen: %.1f, %.1f" % centre)
 
 
 def slide(lane, x, y):
@@ -207,6 +229,8 @@ def run(lane):
     s.wait_for(lambda shot: masked(shot, pressed) != masked(before, pressed),
                what="the error report to open")
     lane.save("message-box")
+    if lane.name == "openbox":
+        check_box_centred(s)
     s.run("xdotool", "key", "Return")
     time.sleep(1)
     check(lane.program.poll() is None, "running after the message box")
