@@ -42,17 +42,10 @@ bool WaylandReachable() {
     return ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
-// The platform names of QT_QPA_PLATFORM ("wayland;xcb", "xcb:option=…"),
-// without their options. Unset, Qt on this system starts xcb, or wayland
-// first in a Wayland session.
-std::vector<std::string> PlatformNames() {
+// The platform names of a platform list ("wayland;xcb", "xcb:option=…"),
+// without their options.
+std::vector<std::string> PlatformNames(const std::string& value) {
     std::vector<std::string> names;
-    const std::string value = Environment("QT_QPA_PLATFORM");
-    if (value.empty()) {
-        if (Environment("XDG_SESSION_TYPE") == "wayland") names.emplace_back("wayland");
-        names.emplace_back("xcb");
-        return names;
-    }
     for (std::size_t start = 0; start <= value.size();) {
         const std::size_t end = std::min(value.find(';', start), value.size());
         const std::string item = value.substr(start, end - start);
@@ -62,19 +55,37 @@ std::vector<std::string> PlatformNames() {
     return names;
 }
 
+// The platform the user named: the last -platform argument (Qt reads them
+// all and keeps the last), else QT_QPA_PLATFORM; empty when none.
+std::string NamedPlatform(int argc, const char* const* argv) {
+    std::string named;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            named = argv[++i];
+    return named.empty() ? Environment("QT_QPA_PLATFORM") : named;
+}
+
+bool Reachable(const std::string& name) {
+    if (name == "xcb") return XServerReachable();
+    if (name.rfind("wayland", 0) == 0) return WaylandReachable();
+    return true;  // offscreen, vnc, eglfs ...: no display server to reach
+}
+
 }  // namespace
 
-bool DisplayAvailable() {
-    for (const std::string& name : PlatformNames()) {
-        if (name == "xcb") {
-            if (XServerReachable()) return true;
-        } else if (name.rfind("wayland", 0) == 0) {
-            if (WaylandReachable()) return true;
-        } else {
-            return true;  // offscreen, vnc, eglfs ...: no display server to reach
-        }
+DisplayChoice ChooseDisplay(int argc, const char* const* argv) {
+    const std::string named = NamedPlatform(argc, argv);
+    if (!named.empty()) {
+        const std::vector<std::string> names = PlatformNames(named);
+        return {std::any_of(names.begin(), names.end(), Reachable), ""};
     }
-    return false;
+    // Qt on its own would take Wayland wherever WAYLAND_DISPLAY is set and
+    // its Wayland plugin happens to be installed. Under X11, the windows
+    // stand where they are put, the title bar is the window manager's and
+    // the pointer is known outside the windows, so an X server wins.
+    if (XServerReachable()) return {true, "xcb"};
+    if (WaylandReachable()) return {true, "wayland"};
+    return {false, ""};
 }
 
 std::string NoDisplayMessage() {

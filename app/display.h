@@ -1,19 +1,32 @@
 #pragma once
-// Whether the windowing system the application object is about to use can
-// be reached. The application object itself aborts the process when it
+// Which windowing system the application object is to use, and whether it
+// can be reached. The application object itself aborts the process when it
 // cannot open its display, so start-up asks first.
 
 #include <string>
 
 namespace kilovue {
 
-// The platforms QT_QPA_PLATFORM names (or Qt's default choice when unset),
-// tried in turn: an X server through DISPLAY, a Wayland compositor through
-// WAYLAND_DISPLAY in XDG_RUNTIME_DIR. A platform that needs no display
-// server (offscreen, vnc ...) counts as available.
-bool DisplayAvailable();
+// The outcome of looking for a display before the application object is
+// made.
+struct DisplayChoice {
+    // The platform to start can be reached (or needs no display server:
+    // offscreen, vnc ...).
+    bool available = false;
+    // The platform start-up asks for with -platform; empty when the user
+    // named one (QT_QPA_PLATFORM or a -platform argument), which then
+    // stands as given.
+    std::string platform;
+};
 
-// The French sentence written on standard error when it is not.
+// With no platform named by the user: xcb whenever the X server of DISPLAY
+// answers, whatever the session type (XWayland included); native Wayland
+// (WAYLAND_DISPLAY, else wayland-0, in XDG_RUNTIME_DIR) only where there is
+// no X server; nothing available otherwise. With a platform named, the
+// names of that list are tried in turn as Qt tries them.
+DisplayChoice ChooseDisplay(int argc, const char* const* argv);
+
+// The French sentence written on standard error when none is available.
 std::string NoDisplayMessage();
 
 }  // namespace kilovue

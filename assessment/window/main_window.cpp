@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -141,8 +142,22 @@ void TForm1::SetUpWindow() {
     using namespace kilovue;
     setWindowTitle(
         QStringLiteral("Kilovue    :   Calcul du pourcentage de perte de poids chez les enfants."));
-    setWindowIcon(PngIcon(MainWindowIconPath()));
-    setFixedSize(537, 409);
+    setWindowIcon(PngIcon(MainWindowIconPaths()));
+    // Under native Wayland, Qt 6.4 draws the title bar itself and offers
+    // maximize and full screen whatever the size limits; a window that
+    // then keeps its size breaks the protocol and the compositor ends the
+    // program. There the window may grow, its contents staying at the
+    // top-left on the window colour; elsewhere the client is the contents'
+    // size, and the title bar offers no maximize, which would do nothing.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        setMinimumSize(537, 409);
+    } else {
+        setFixedSize(537, 409);
+        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                       Qt::WindowCloseButtonHint);
+    }
+    resize(537, 409);
     move(kDesignedPosition);  // fitted to the screen when first shown
     setFont(MsSansSerif(11, false));
     QPalette palette = this->palette();

@@ -35,9 +35,49 @@ QPushButton* AddOkButton(QDialog& dialog, QVBoxLayout& layout) {
     return ok;
 }
 
+namespace {
+
+// Moves a top-level widget so that its frame is centred on the box area.
+// move() places the frame's top-left corner.
+void CentreFrame(QWidget& box) {
+    const QSize frame = box.frameGeometry().size();
+    box.move(BoxArea().center() - QPoint(frame.width() / 2, frame.height() / 2));
+}
+
+// Centres its box again whenever the frame around it changes size: the
+// window manager adds its title bar and borders after the box is mapped,
+// and the box then arrives where its inner part, not its frame, is centred.
+class FrameCentring final : public QObject {
+public:
+    explicit FrameCentring(QWidget& box) : QObject(&box), box_(box) {
+        setObjectName(QStringLiteral("kilovue-frame-centring"));
+        box.installEventFilter(this);
+    }
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &box_ && (event->type() == QEvent::Move || event->type() == QEvent::Show)) {
+            const QSize frame = box_.frameGeometry().size();
+            if (frame != centred_) {
+                centred_ = frame;
+                CentreFrame(box_);
+            }
+        }
+        return false;
+    }
+
+    QWidget& box_;
+    QSize centred_;
+};
+
+}  // namespace
+
 void CentreBox(QDialog& dialog, QPushButton& ok) {
     dialog.adjustSize();
-    dialog.move(BoxArea().center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+    CentreFrame(dialog);
+    if (!dialog.findChild<QObject*>(QStringLiteral("kilovue-frame-centring"),
+                                    Qt::FindDirectChildrenOnly))
+        new FrameCentring(dialog);
     ok.setFocus();
 }
 

@@ -23,7 +23,11 @@ QRect BoxArea();
 QPushButton* AddOkButton(QDialog& dialog, QVBoxLayout& layout);
 
 // Sizes the box to its contents, centres it on BoxArea() and gives ok the
-// focus.
+// focus. The box is centred by its frame (title bar and borders included):
+// before it is shown the frame is not known and the box is centred by its
+// inner size; each time the window manager then gives it a frame of
+// another size, it is centred again by that frame. A box the user moves
+// stays where it is put.
 void CentreBox(QDialog& dialog, QPushButton& ok);
 
 }  // namespace kilovue

@@ -2,8 +2,14 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QCursor>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/shaped_button/shaped_button.h"
 
@@ -13,6 +19,10 @@ HoverWatcher::HoverWatcher() : QObject(QCoreApplication::instance()) {
     QCoreApplication::instance()->installEventFilter(this);
     if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &HoverWatcher::Check);
+    pace_.setSingleShot(true);
+    pace_.setTimerType(Qt::PreciseTimer);
+    pace_.setInterval(kPaceMs);
+    connect(&pace_, &QTimer::timeout, this, &HoverWatcher::Check);
 }
 
 HoverWatcher* HoverWatcher::Instance(bool create) {
@@ -25,7 +35,6 @@ void HoverWatcher::Watch(TIAeverButton* button) {
     if (HoverWatcher* watcher = Instance(true)) {
         watcher->buttons_.push_back(button);
         watcher->changed_ = true;
-        watcher->pointerKnown_ = false;
     }
 }
 
@@ -36,39 +45,74 @@ void HoverWatcher::Forget(TIAeverButton* button) {
 void HoverWatcher::CheckNow() {
     if (HoverWatcher* watcher = Instance(false)) {
         watcher->changed_ = true;
-        watcher->pointerKnown_ = false;
         watcher->Check();
     }
 }
 
+void HoverWatcher::Changed() {
+    if (HoverWatcher* watcher = Instance(false)) watcher->changed_ = true;
+}
+
+void HoverWatcher::PointerAt(QWindow* window, QPointF position) {
+    window_ = window;
+    pointer_ = position;
+    changed_ = true;
+}
+
 bool HoverWatcher::eventFilter(QObject* watched, QEvent* event) {
-    // What can put another widget under the pointer: the pointer moving or
-    // crossing a window edge, and widgets or windows appearing, going,
-    // moving, resizing or changing their stacking. Other objects (timers
-    // coming and going) change nothing.
-    if (!watched->isWidgetType() && !watched->isWindowType()) return false;
+    if (watched->isWindowType()) {
+        // The pointer's own events reach the window before its widgets,
+        // whether or not a widget tracks the mouse.
+        auto* window = static_cast<QWindow*>(watched);
+        switch (event->type()) {
+            case QEvent::MouseMove:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+                PointerAt(window, static_cast<QMouseEvent*>(event)->position());
+                break;
+            case QEvent::Enter:
+                PointerAt(window, static_cast<QEnterEvent*>(event)->position());
+                break;
+            case QEvent::Wheel:
+                PointerAt(window, static_cast<QWheelEvent*>(event)->position());
+                break;
+            case QEvent::Leave:
+            case QEvent::Hide:
+                // Another window may have been entered first.
+                if (window_ == window) {
+                    window_ = nullptr;
+                    changed_ = true;
+                }
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+    if (!watched->isWidgetType()) return false;
+    // What can put another widget under a still pointer: widgets or windows
+    // appearing, going, moving, resizing or changing their stacking. Other
+    // objects (timers coming and going) change nothing.
+    auto* widget = static_cast<QWidget*>(watched);
     switch (event->type()) {
         case QEvent::Move:
-        case QEvent::Resize:
+            // A window moved under a still pointer carries its contents
+            // away from it.
+            if (widget->isWindow() && window_ && widget->windowHandle() == window_) {
+                const auto* move = static_cast<QMoveEvent*>(event);
+                pointer_ -= QPointF(move->pos() - move->oldPos());
+            }
             changed_ = true;
-            // A button moving within its window leaves the pointer and
-            // the window under it as they were.
-            if (!IsInnerButton(watched)) pointerKnown_ = false;
             break;
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::NonClientAreaMouseMove:
-        case QEvent::Enter:
-        case QEvent::Leave:
-        case QEvent::Wheel:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::DragLeave:
-        case QEvent::Drop:
-        case QEvent::TabletMove:
-        case QEvent::TouchUpdate:
+        case QEvent::WindowBlocked:
+            // A modal window now takes the pointer's events: what lies under
+            // the pointer in this one is out of reach.
+            if (widget->isWindow() && window_ && widget->windowHandle() == window_)
+                window_ = nullptr;
+            changed_ = true;
+            break;
+        case QEvent::Resize:
         case QEvent::Show:
         case QEvent::Hide:
         case QEvent::ShowToParent:
@@ -78,12 +122,8 @@ bool HoverWatcher::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::ChildAdded:
         case QEvent::ChildRemoved:
         case QEvent::WindowStateChange:
-        case QEvent::WindowActivate:
-        case QEvent::WindowDeactivate:
-        case QEvent::Expose:
-        case QEvent::ScreenChangeInternal:
+        case QEvent::WindowUnblocked:
             changed_ = true;
-            pointerKnown_ = false;
             break;
         default:
             break;
@@ -91,43 +131,43 @@ bool HoverWatcher::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void HoverWatcher::Changed() {
-    if (HoverWatcher* watcher = Instance(false)) watcher->changed_ = true;
-}
-
-bool HoverWatcher::IsInnerButton(const QObject* object) const {
-    const auto it = std::find(buttons_.begin(), buttons_.end(), object);
-    return it != buttons_.end() && !(*it)->isWindow();
+QWidget* HoverWatcher::PointerWidgetWindow() const {
+    if (!window_ || !window_->isVisible()) return nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == window_ && top->isVisible()) return top;
+    return nullptr;
 }
 
 void HoverWatcher::Check() {
     // A handler may open a dialog, whose event loop blocks in turn.
     if (checking_ || buttons_.empty()) return;
-    // The loop often blocks several times between two changes; asking the
-    // window system where the pointer is once after each change is enough,
-    // and not at all after a change of buttons only.
-    if (!changed_) return;
+    // The loop often blocks several times between two changes; one check
+    // after each change is enough.
+    if (!changed_ || pace_.isActive()) return;
     changed_ = false;
     checking_ = true;
-    if (!pointerKnown_ || !window_ || !window_->isVisible()) {
-        pointer_ = QCursor::pos();
-        window_ = QApplication::topLevelAt(pointer_);
-        pointerKnown_ = true;
-    }
-    // As QApplication::widgetAt: the child under the point, masks
-    // respected, else the window itself.
+    // As QApplication::widgetAt within the window: the child under the
+    // point, masks respected, else the window itself.
     const QWidget* under = nullptr;
-    if (window_ && window_->testAttribute(Qt::WA_TransparentForMouseEvents)) {
-        under = QApplication::widgetAt(pointer_);
-    } else if (window_) {
-        under = window_->childAt(window_->mapFromGlobal(pointer_));
-        if (!under) under = window_.data();
+    if (QWidget* top = PointerWidgetWindow()) {
+        const QPoint at(static_cast<int>(std::floor(pointer_.x())),
+                        static_cast<int>(std::floor(pointer_.y())));
+        if (top->rect().contains(at)) {
+            under = top->childAt(at);
+            if (!under) under = top;
+        }
     }
     // Handlers may delete buttons or create new ones.
+    bool flipped = false;
     std::vector<QPointer<TIAeverButton>> buttons(buttons_.begin(), buttons_.end());
-    for (const QPointer<TIAeverButton>& button : buttons)
-        if (button) button->SetHovered(button.data() == under && button->isVisible());
+    for (const QPointer<TIAeverButton>& button : buttons) {
+        if (!button) continue;
+        const bool over = button.data() == under && button->isVisible();
+        flipped = flipped || over != button->Hovered();
+        button->SetHovered(over);
+    }
     checking_ = false;
+    if (flipped) pace_.start();
 }
 
 }  // namespace kilovue

@@ -17,9 +17,11 @@
 // button takes no input and is drawn faded.
 //
 // Hover. MouseEnter and MouseExit are found out each time the application
-// becomes idle, by asking which widget lies under the pointer (masks
-// respected): a button that moves or turns away from a still pointer gets
-// MouseExit. Nothing polls while nothing happens.
+// becomes idle, from the window the pointer last entered or moved over and
+// its place there: the widget under it (masks respected) is the one
+// hovered. A button that moves or turns away from a still pointer gets
+// MouseExit, and leaving the window is leaving the button. Nothing polls
+// while nothing happens (see HoverWatcher).
 //
 // Accessibility: role push button, name = the caption, press action.
 

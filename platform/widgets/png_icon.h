@@ -3,6 +3,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 namespace kilovue {
 
@@ -12,5 +13,8 @@ namespace kilovue {
 // plug-in and asks each whether it can read the file: for a 32 x 32 icon at
 // start-up, half a dozen shared objects and most of a megabyte.
 QIcon PngIcon(const QString& path);
+// The PNGs at `paths` as one icon of several sizes, read as above; those
+// that cannot be read are left out.
+QIcon PngIcon(const QStringList& paths);
 
 }  // namespace kilovue

@@ -82,7 +82,7 @@ def check_install(prefix, data):
 
 
 def main():
-    need("desktop-file-validate", "appstreamcli", "lpstat")
+    need("desktop-file-validate", "appstreamcli", "lpstat", "xprop")
     if os.geteuid() != 0:
         print("skipped: the private cupsd needs root")
         return SKIP
@@ -121,6 +121,14 @@ def run(s, prefix, shots):
     check(os.path.abspath(s.tmp) != os.path.abspath(prefix), "started from another folder")
     main = s.find_window(MAIN_TITLE)
     left, top, width, height = s.geometry(main)
+    # A dock ties the window to its entry by the class part of WM_CLASS.
+    desktop = os.path.join(prefix, "share", "applications", APP_ID + ".desktop")
+    with open(desktop, encoding="utf-8") as f:
+        entry = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+    wm_class = s.run("xprop", "-id", main, "WM_CLASS").split("=", 1)[-1]
+    classes = [part.strip().strip('"') for part in wm_class.split(",")]
+    check(len(classes) == 2 and entry.get("StartupWMClass") == classes[1],
+          "StartupWMClass %r is the window's class %r" % (entry.get("StartupWMClass"), classes))
     shot = s.wait_for(lambda shot: shot.pixel(*on_screen(left, top, MAIN_PLAIN_SPOT)) == WINDOW,
                       what="the main window to be drawn")
     # The picture: its ornaments (the scale at 537/800 of (400, 560)) are

@@ -10,7 +10,8 @@ import tempfile
 
 from xsession import check, verdict
 
-SENTENCE = "impossible d'ouvrir l'affichage graphique"
+NO_DISPLAY = "impossible d'ouvrir l'affichage graphique"
+NO_PLATFORM = "impossible de démarrer l'affichage graphique"
 
 
 def main():
@@ -19,22 +20,31 @@ def main():
     base = {k: v for k, v in os.environ.items()
             if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE")}
     base.update({"ASAN_OPTIONS": "detect_leaks=0", "XDG_RUNTIME_DIR": runtime})
+    # name, environment, arguments, the sentence expected
     cases = [
-        ("no_display_variable", {}),
-        ("x_server_not_running", {"DISPLAY": ":917", "QT_QPA_PLATFORM": "xcb"}),
+        ("no_display_variable", {}, [], NO_DISPLAY),
+        ("x_server_not_running", {"DISPLAY": ":917", "QT_QPA_PLATFORM": "xcb"}, [], NO_DISPLAY),
+        ("x_server_not_running_none_named", {"DISPLAY": ":917"}, [], NO_DISPLAY),
         ("wayland_without_compositor", {"QT_QPA_PLATFORM": "wayland",
-                                        "WAYLAND_DISPLAY": "wayland-917"}),
+                                        "WAYLAND_DISPLAY": "wayland-917"}, [], NO_DISPLAY),
+        ("wayland_session_without_compositor", {"XDG_SESSION_TYPE": "wayland",
+                                                "WAYLAND_DISPLAY": "wayland-917"}, [],
+         NO_DISPLAY),
         ("wayland_then_xcb_neither_there", {"QT_QPA_PLATFORM": "wayland;xcb",
-                                            "XDG_SESSION_TYPE": "wayland"}),
+                                            "XDG_SESSION_TYPE": "wayland"}, [], NO_DISPLAY),
+        # A platform that needs no server but has no plugin: Qt gives up
+        # while starting, as it does for a Wayland plugin not installed.
+        ("platform_plugin_missing", {"QT_QPA_PLATFORM": "kilovue-none"}, [], NO_PLATFORM),
+        ("platform_argument_plugin_missing", {}, ["-platform", "kilovue-none"], NO_PLATFORM),
     ]
-    for name, extra in cases:
+    for name, extra, arguments, sentence in cases:
         env = dict(base)
         env.update(extra)
-        run = subprocess.run([program], env=env, cwd=runtime, capture_output=True, text=True,
-                             timeout=60)
+        run = subprocess.run([program] + arguments, env=env, cwd=runtime, capture_output=True,
+                             text=True, timeout=60)
         print("%s: status %d, stderr %r" % (name, run.returncode, run.stderr.strip()))
         check(run.returncode == 1, "%s: status 1, got %d" % (name, run.returncode))
-        check(SENTENCE in run.stderr, "%s: the French sentence on standard error" % name)
+        check(sentence in run.stderr, "%s: the French sentence on standard error" % name)
         check("reinstall" not in run.stderr and "Aborted" not in run.stderr,
               "%s: none of Qt's English advice" % name)
     os.rmdir(runtime)

@@ -109,6 +109,10 @@ TEST_F(MainWindow, StartState) {
     EXPECT_EQ(f->size(), QSize(537, 409));
     EXPECT_EQ(f->minimumSize(), f->maximumSize());
     EXPECT_FALSE(f->windowIcon().pixmap(32, 32).isNull());
+    // Every size the installed icon has, so a dock never scales up 32 pixels.
+    EXPECT_EQ(
+        f->windowIcon().availableSizes(),
+        (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
     EXPECT_EQ(f->palette().color(QPalette::Window), kWindowColour);
     EXPECT_TRUE(f->editpb->text().isEmpty());
     EXPECT_TRUE(f->editpa->text().isEmpty());

@@ -31,6 +31,13 @@ void Idle(int milliseconds = 30) {
     loop.exec();
 }
 
+// Runs the event loop, blocking as the application does, until the
+// condition holds or 5 s have passed; whether it holds.
+bool IdleUntil(const std::function<bool()>& condition) {
+    for (int i = 0; i < 500 && !condition(); ++i) Idle(10);
+    return condition();
+}
+
 struct Point {
     double x, y;
     bool inside;
@@ -296,12 +303,11 @@ TEST_F(IAeverButtonTest, HoverFoundWhenIdle) {
     Idle();
     EXPECT_EQ(enters.count(), 1) << "no repeat while nothing changes";
 
+    // A check that changed a hover may hold the next one back 40 ms.
     button->SetLeft(button->Left() + 100);  // the pointer stays
-    Idle();
-    EXPECT_EQ(exits.count(), 1);
+    EXPECT_TRUE(IdleUntil([&] { return exits.count() == 1; }));
     button->SetLeft(button->Left() - 100);
-    Idle();
-    EXPECT_EQ(enters.count(), 2);
+    EXPECT_TRUE(IdleUntil([&] { return enters.count() == 2; }));
 
     // Turning a notch under the pointer is leaving too.
     QCursor::setPos(window->mapToGlobal(InWindow({57.5, 15.5})));  // the top-right arm
@@ -309,8 +315,7 @@ TEST_F(IAeverButtonTest, HoverFoundWhenIdle) {
     ASSERT_TRUE(button->Hovered());
     button->SetButtonAngle(450);
     ASSERT_FALSE(button->HitTest(button->mapFromGlobal(QCursor::pos())));
-    Idle();
-    EXPECT_EQ(exits.count(), 2);
+    EXPECT_TRUE(IdleUntil([&] { return exits.count() == 2; }));
     EXPECT_FALSE(button->Hovered());
 }
 
@@ -320,14 +325,12 @@ TEST_F(IAeverButtonTest, HoverLeftWhenTheShapeTurnsInItsBox) {
     Show();
     QSignalSpy exits(button, &TIAeverButton::MouseExit);
     QCursor::setPos(window->mapToGlobal(InWindow({5, 24})));  // the shaft's left end
-    Idle();
-    ASSERT_TRUE(button->Hovered());
+    ASSERT_TRUE(IdleUntil([&] { return button->Hovered(); }));
     const QRect box = button->geometry();
     button->SetButtonAngle(1800);
     ASSERT_EQ(button->geometry(), box);
     ASSERT_FALSE(button->HitTest({5, 24}));  // beside the head's tip now
-    Idle();
-    EXPECT_EQ(exits.count(), 1);
+    EXPECT_TRUE(IdleUntil([&] { return exits.count() == 1; }));
     EXPECT_FALSE(button->Hovered());
 }
 
@@ -340,9 +343,55 @@ TEST_F(IAeverButtonTest, HoverHandlerThatMovesTheButtonAway) {
     QObject::connect(button, &TIAeverButton::MouseExit, button, [&] { button->SetLeft(20); });
     Show();
     QSignalSpy enters(button, &TIAeverButton::MouseEnter);
+    QSignalSpy exits(button, &TIAeverButton::MouseExit);
     QCursor::setPos(window->mapToGlobal(QPoint(25, 150)));
-    Idle(100);
-    EXPECT_GE(enters.count(), 2);
+    EXPECT_TRUE(IdleUntil([&] { return enters.count() >= 2; })) << "still going back and forth";
+    EXPECT_GE(exits.count(), 1);
+}
+
+// The pointer as the window's own events tell it, never asked of the window
+// system (which Wayland does not answer outside the program's windows): a
+// move inside the window, not followed by the system's pointer, is hover;
+// the window's leave event is leaving every button in it, whatever the
+// system's pointer says.
+TEST_F(IAeverButtonTest, HoverFromTheWindowsOwnEvents) {
+    QCursor::setPos(0, 0);  // the system's pointer away from the window
+    Show();
+    Idle();
+    QSignalSpy enters(button, &TIAeverButton::MouseEnter);
+    QSignalSpy exits(button, &TIAeverButton::MouseExit);
+    QTest::mouseMove(window->windowHandle(), InWindow({37.5, 32.5}));
+    Idle();
+    EXPECT_EQ(enters.count(), 1);
+    EXPECT_TRUE(button->Hovered());
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window->windowHandle(), &leave);
+    EXPECT_TRUE(IdleUntil([&] { return exits.count() == 1; }));
+    EXPECT_FALSE(button->Hovered());
+
+    // Back in (elsewhere: Qt drops a move to where the pointer already is),
+    // then a window of the program's own opening over the pointer.
+    QTest::mouseMove(window->windowHandle(), InWindow({36.5, 31.5}));
+    ASSERT_TRUE(IdleUntil([&] { return button->Hovered(); }));
+    QWidget cover;
+    cover.setGeometry(window->geometry());
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+    QTest::mouseMove(cover.windowHandle(), InWindow({35.5, 30.5}));
+    EXPECT_TRUE(IdleUntil([&] { return !button->Hovered(); }))
+        << "the covering window is under the pointer";
+}
+
+// A system pointer that stays on the button while the window leaves it
+// (XWayland's stale answer): the leave event decides.
+TEST_F(IAeverButtonTest, LeavingTheWindowFromOverTheButton) {
+    Show();
+    QCursor::setPos(window->mapToGlobal(InWindow({37.5, 32.5})));
+    ASSERT_TRUE(IdleUntil([&] { return button->Hovered(); }));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window->windowHandle(), &leave);
+    EXPECT_TRUE(IdleUntil([&] { return !button->Hovered(); }));
 }
 
 TEST_F(IAeverButtonTest, AccessibleAsAPushButton) {

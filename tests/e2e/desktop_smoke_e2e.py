@@ -1,0 +1,293 @@
+"""The program on the desktops physicians run, one lane at a time: an X
+server with a window manager (openbox), and a Wayland compositor (weston)
+reached natively or through XWayland. Each lane: the program starts and
+draws its window, hover enters and leaves (also by leaving the window), a
+maximize request leaves it running, the letter window opens and closes, a
+message box comes and goes, and "Quitter" ends it with status 0.
+
+The compositor's output is shown in a private Xvfb (weston's x11 back
+end), so xdotool's pointer and keys there reach the program, and the
+windows are found on the screenshots by their own pixels: the compositor
+places them where it likes.
+
+usage: desktop_smoke_e2e.py <kilovue program> openbox|xwayland|wayland
+With KILOVUE_SHOTS=<folder>, screenshots of the lane are saved there.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+from controls import FERMER, IMPRESSION, IMPRESSION_SHAFT, LETTER_CLIENT, QUITTER, CALCULER
+from weston import Weston
+from xsession import SKIP, Session, check, need, verdict
+
+WINDOW = (228, 193, 232)
+PINK = (255, 81, 168)
+MAIN_CLIENT = (537, 409)
+AWAY = (5, 990)  # a spot of the desktop, outside every window of the program
+# Weston's output is a window of the host server's screen, shorter than the
+# screen: its x11 back end turns the pointer's moves into relative motion
+# from where the pointer entered that window, so the pointer must start
+# outside it and enter it.
+OUTPUT_HEIGHT = 1000
+OUTSIDE_OUTPUT = (640, 1015)
+# Weston's panel (its clock) along the top is left out of screen comparisons.
+PANEL = 40
+
+
+def find_client(shot, colour, size):
+    """The top-left corner of a client whose lowest row is `colour` over its
+    whole width (so a longer run of that colour is not it), or None."""
+    width, height = size
+    run = bytes(colour) * width
+    for y in range(shot.height - 1, height - 2, -1):
+        row = shot.region(0, y, shot.width, y + 1)
+        x = row.find(run)
+        while x >= 0:
+            if x % 3 == 0:
+                px = x // 3
+                before = px == 0 or shot.pixel(px - 1, y) != colour
+                after = px + width >= shot.width or shot.pixel(px + width, y) != colour
+                if before and after:
+                    return px, y - height + 1
+            x = row.find(run, x + 1)
+    return None
+
+
+def find_patch(shot, rows, width, height):
+    """Where the top-left corner of a patch (its rows of bytes) is on the
+    shot, or None."""
+    for y in range(0, shot.height - height):
+        line = shot.region(0, y, shot.width, y + 1)
+        x = line.find(rows[0])
+        while x >= 0:
+            if x % 3 == 0 and all(shot.region(x // 3, y + i, x // 3 + width, y + i + 1) == rows[i]
+                                  for i in range(1, height)):
+                return x // 3, y
+            x = line.find(rows[0], x + 1)
+    return None
+
+
+def masked(shot, box):
+    """The shot below the panel, with the box (x, y, width, height) blanked."""
+    x0, y0, width, height = box
+    rows = []
+    for y in range(PANEL, shot.height):
+        row = shot.region(0, y, shot.width, y + 1)
+        if y0 <= y < y0 + height:
+            row = row[:3 * x0] + bytes(3 * width) + row[3 * (x0 + width):]
+        rows.append(row)
+    return b"".join(rows)
+
+
+def box_of(shot, left, top, rect):
+    return shot.region(left + rect.x, top + rect.y, left + rect.x + rect.width + 20,
+                       top + rect.y + rect.height)
+
+
+class Lane:
+    def __init__(self, name, program):
+        self.name = name
+        self.server = Session(None)
+        self.helpers = []
+        self.weston = None
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE",
+                            "QT_SCALE_FACTOR")}
+        env.update({"ASAN_OPTIONS": "detect_leaks=0", "XDG_RUNTIME_DIR": self.server.tmp})
+        if name == "openbox":
+            need("openbox")
+            self.helpers.append(subprocess.Popen(
+                ["openbox", "--sm-disable"], env=self.server.env,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            time.sleep(1)
+            env["DISPLAY"] = self.server.display
+        else:
+            self.server.move(*OUTSIDE_OUTPUT)
+            self.weston = Weston(xwayland=name == "xwayland", host=self.server.display,
+                                 height=OUTPUT_HEIGHT)
+            env.update(self.weston.env())
+        if "SCALE" in os.environ:
+            env["QT_SCALE_FACTOR"] = os.environ["SCALE"]
+        self.program = subprocess.Popen([os.path.abspath(program)], env=env, cwd=self.server.tmp)
+        self.server.program = self.program  # for the session's window search
+
+    def close(self):
+        if self.program.poll() is None:
+            self.program.kill()
+            self.program.wait()
+        for helper in self.helpers:
+            helper.terminate()
+            helper.wait()
+        if self.weston:
+            self.weston.close()
+        self.server.close()
+
+    def find(self, colour, size, timeout=60, what="the window"):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if self.program.poll() is not None:
+                raise AssertionError("the program ended: status %d" % self.program.returncode)
+            shot = self.server.shot()
+            found = find_client(shot, colour, size)
+            if found:
+                return found, shot
+            time.sleep(0.1)
+        raise AssertionError("%s was not drawn" % what)
+
+    def save(self, what):
+        folder = os.environ.get("KILOVUE_SHOTS")
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+            subprocess.run(["import", "-window", "root", "png:" + os.path.join(
+                folder, "%s-%s.png" % (self.name, what))], env=self.server.env, check=True)
+
+
+def check_box_centred(s):
+    """The box's frame, title bar included, centred on the screen (the
+    window manager's panel-less work area), to the pixel."""
+    box = s.find_window("^Kilovue$")
+    info = dict(line.strip().split(": ", 1) for line in
+                s.run("xwininfo", "-id", box).splitlines() if ": " in line)
+    left, top = int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"])
+    width, height = int(info["Width"]), int(info["Height"])
+    extents = s.run("xprop", "-id", box, "_NET_FRAME_EXTENTS").split("=")[-1]
+    try:
+        fl, fr, ft, fb = (int(v) for v in extents.split(","))
+    except ValueError:
+        check(False, "the window manager gives the box's frame: %r" % extents)
+        return
+    centre = (left - fl + (fl + width + fr) / 2, top - ft + (ft + height + fb) / 2)
+    print("box client %d,%d %dx%d; frame centre %.1f, %.1f (frame %d %d %d %d)"
+          % ((left, top, width, height) + centre + (fl, fr, ft, fb)))
+    check(abs(centre[0] - 640) <= 1 and abs(centre[1] - 512) <= 1,
+          "the box's frame is centred on the screen: %.1f, %.1f" % centre)
+
+
+def slide(lane, x, y):
+    """The pointer brought onto x, y in a few moves, as a hand does. Weston's
+    x11 back end now and then starts its pointer off the host's: through
+    XWayland, where the pointer stands over an X window is known, and the
+    slide is made again until the compositor has it right."""
+    for attempt in range(5):
+        for step in (8, 4, 0):
+            lane.server.move(x - step, y - step)
+            time.sleep(0.05)
+        if not (lane.weston and lane.weston.display):
+            return
+        env = dict(lane.server.env, DISPLAY=lane.weston.display)
+        at = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=env,
+                            capture_output=True, text=True).stdout
+        values = dict(line.split("=", 1) for line in at.split())
+        if (values.get("X"), values.get("Y")) == (str(x), str(y)):
+            return
+        print("note: the compositor's pointer at %s, %s, not %d, %d; again"
+              % (values.get("X"), values.get("Y"), x, y))
+        # Out of the compositor's window and in again: it takes the place
+        # where the pointer enters.
+        lane.server.move(*OUTSIDE_OUTPUT)
+        time.sleep(0.2)
+
+
+def run(lane):
+    s = lane.server
+    (left, top), shot = lane.find(WINDOW, MAIN_CLIENT, what="the main window")
+    print("main window client at %d, %d" % (left, top))
+    picture = shot.region(left + 200, top + 330, left + 340, top + 400)
+    check(len({picture[i:i + 3] for i in range(0, len(picture), 3)}) > 5,
+          "the background picture is drawn")
+    lane.save("started")
+    patch = [shot.region(left + 200, top + 330 + i, left + 240, top + 331 + i) for i in range(20)]
+
+    # Hover: "Quitter" turns under the pointer and stands upright again once
+    # the pointer leaves the window; "Impression..." shifts and comes back.
+    s.move(*AWAY)
+    time.sleep(0.5)
+    upright = box_of(s.shot(), left, top, QUITTER)
+    slide(lane, left + QUITTER.x + QUITTER.width // 2, top + QUITTER.y + QUITTER.height // 2)
+    s.wait_for(lambda shot: box_of(shot, left, top, QUITTER) != upright,
+               what="Quitter to turn under the pointer")
+    lane.save("quitter-turning")
+    s.move(*AWAY)
+    s.wait_for(lambda shot: box_of(shot, left, top, QUITTER) == upright,
+               what="Quitter to stand upright once the pointer left the window")
+    resting = box_of(s.shot(), left, top, IMPRESSION)
+    slide(lane, left + IMPRESSION_SHAFT[0], top + IMPRESSION_SHAFT[1])
+    s.wait_for(lambda shot: box_of(shot, left, top, IMPRESSION) != resting,
+               what="Impression... to shift under the pointer")
+    s.move(*AWAY)
+    s.wait_for(lambda shot: box_of(shot, left, top, IMPRESSION) == resting,
+               what="Impression... back in place once the pointer left the window")
+
+    # A message box: "Calculer" with nothing typed, answered with Return.
+    before = s.shot()
+    s.click(left + CALCULER.x + CALCULER.width // 2, top + CALCULER.y + CALCULER.height // 2)
+    s.move(*AWAY)
+    pressed = (left + CALCULER.x, top + CALCULER.y, CALCULER.width, CALCULER.height)
+    s.wait_for(lambda shot: masked(shot, pressed) != masked(before, pressed),
+               what="the error report to open")
+    lane.save("message-box")
+    if lane.name == "openbox":
+        check_box_centred(s)
+    s.run("xdotool", "key", "Return")
+    time.sleep(1)
+    check(lane.program.poll() is None, "running after the message box")
+
+    # The letter window, closed with "Fermer".
+    s.click(left + IMPRESSION_SHAFT[0], top + IMPRESSION_SHAFT[1])
+    s.move(*AWAY)
+    (lleft, ltop), _ = lane.find(PINK, LETTER_CLIENT, what="the letter window")
+    lane.save("letter-window")
+    s.click(lleft + FERMER.x + FERMER.width // 2, ltop + FERMER.y + FERMER.height // 2)
+    s.move(*AWAY)
+    s.wait_for(lambda shot: find_client(shot, PINK, LETTER_CLIENT) is None,
+               what="the letter window to close")
+
+    # A maximize request: the program goes on.
+    if lane.name == "wayland":
+        # The title bar Qt draws: maximize is the middle of its three
+        # buttons at the right end, the title bar over the client.
+        s.click(left + MAIN_CLIENT[0] - 36, top - 15)
+    else:
+        s.run("xdotool", "mousemove", str(left + 200), str(top - 10), "click", "--repeat", "2",
+              "1")
+    s.move(*AWAY)
+    time.sleep(2)
+    check(lane.program.poll() is None, "running after a maximize request")
+    lane.save("maximize")
+
+    # "Quitter" ends the program, wherever the window now stands (a
+    # maximized window keeps its contents at its top-left).
+    found = find_patch(s.shot(), patch, 40, 20)
+    check(found is not None, "the main window's picture still drawn")
+    if lane.program.poll() is None and found:
+        left, top = found[0] - 200, found[1] - 330
+        s.click(left + QUITTER.x + QUITTER.width // 2, top + QUITTER.y + QUITTER.height // 2)
+        try:
+            status = lane.program.wait(30)
+        except subprocess.TimeoutExpired:
+            status = None
+        check(status == 0, "Quitter ends the program with status 0, got %s" % status)
+
+
+def main():
+    need("xdotool", "import")
+    program, name = sys.argv[1], sys.argv[2]
+    if name != "openbox" and not shutil.which("weston"):
+        print("skipped: missing weston")
+        return SKIP
+    lane = Lane(name, program)
+    try:
+        run(lane)
+    except AssertionError as failure:
+        check(False, str(failure))
+        lane.save("failure")
+    finally:
+        lane.close()
+    return verdict()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
