@@ -1,8 +1,10 @@
 """What a blind user hears from the main window with the real screen reader,
-keyboard only: two assessments of different levels within a few seconds,
-each heard in full (the percentage, the weight lost, the care level) and
-never the gauge's drawing scale ("70 pour cent" for 7 %), then a failed one,
-whose error report is read with its message.
+keyboard only: assessments of different levels within a few seconds, each
+heard in full (the percentage, the weight lost, the care level or its
+absence) and never the gauge's drawing scale ("70 pour cent" for 7 %); flat
+review reading each threshold weight with its percentage and passing over
+the decoration; then a failed assessment, whose error report is read with
+its message.
 
 Must itself run inside `dbus-run-session`. usage: screen_reader_main_e2e.py
 <kilovue program> [transcript file]
@@ -24,6 +26,23 @@ def heard(said, *parts):
     return any(all(p in line for p in parts) for line in said)
 
 
+def flat_review(session, reader):
+    """Every line of the window, top to bottom, as flat review reads it."""
+    key(session, "KP_Up")  # into flat review, on the focus's line
+    reader.settle(reader.mark())
+    key(session, *["KP_Home"] * 14)  # up to the first line
+    reader.settle(reader.mark())
+    mark = reader.mark()
+    key(session, "KP_Up")
+    lines = reader.settle(mark)
+    for _ in range(14):
+        mark = reader.mark()
+        key(session, "KP_Page_Up")
+        lines += reader.settle(mark, quiet=0.8)
+    key(session, "KP_Subtract")  # leave flat review
+    return lines
+
+
 def main():
     session, reader = start(sys.argv[1])
     transcript = []
@@ -41,7 +60,7 @@ def main():
             ("1000", "995", ["0.50 %", "5.00", "Aucun niveau de soins"], "5 pour cent"),
         ]
         first = True
-        for base, measured, expected, wrong in cases:
+        for number, (base, measured, expected, wrong) in enumerate(cases):
             if first:
                 session.type(base)
                 key(session, "Tab")
@@ -59,6 +78,15 @@ def main():
                   "after %s and %s one utterance holds %s; heard %r" % (base, measured, expected, said))
             check(not any(wrong in line for line in said),
                   "the gauge's scale is never read (%r); heard %r" % (wrong, said))
+            if number == 0:
+                # Each threshold weight with its percentage; no decoration.
+                lines = flat_review(session, reader)
+                transcript.append(("flat review", lines))
+                for k in (1, 3, 10):
+                    pair = "%d %% : %d" % (k, 1000 - 10 * k)
+                    check(heard(lines, pair), "flat review reads %r; read %r" % (pair, lines))
+                check(not heard(lines, "image") and not heard(lines, "Cadre"),
+                      "flat review passes over the picture and the frame; read %r" % lines)
 
         # A failed assessment: its error report says the message.
         key(session, "shift+Tab", "shift+Tab", "ctrl+a")
