@@ -75,7 +75,8 @@ def main():
             said = reader.settle(mark)
             transcript.append(("Calculer %s -> %s" % (base, measured), said))
             check(heard(said, *expected),
-                  "after %s and %s one utterance holds %s; heard %r" % (base, measured, expected, said))
+                  "after %s and %s one utterance holds %s; heard %r"
+                  % (base, measured, expected, said))
             check(not any(wrong in line for line in said),
                   "the gauge's scale is never read (%r); heard %r" % (wrong, said))
             if number == 0:
@@ -97,7 +98,8 @@ def main():
         said = reader.wait_for(mark, lambda s: heard(s, REPORT.rstrip(".")))
         said = reader.settle(mark)
         transcript.append(("Calculer abc", said))
-        check(heard(said, REPORT.rstrip(".")), "the error report speaks its message; heard %r" % said)
+        check(heard(said, REPORT.rstrip(".")),
+              "the error report speaks its message; heard %r" % said)
         mark = reader.mark()
         key(session, "Return")
         transcript.append(("OK", reader.settle(mark)))
