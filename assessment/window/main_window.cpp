@@ -16,6 +16,7 @@
 #include "platform/dialogs/error_report.h"
 #include "platform/fonts/fonts.h"
 #include "platform/shaped_button/shaped_button.h"
+#include "platform/widgets/announcer.h"
 #include "platform/widgets/blinking_label.h"
 #include "platform/widgets/colors.h"
 #include "platform/widgets/gauge.h"
@@ -92,7 +93,7 @@ public:
 
     void ClearCareLevel() override { form_.ClearCareLevel(); }
     void ThresholdText(int k, const std::string& text) override {
-        if (QLabel* label = form_.ThresholdLabel(k)) SetResult(label, Utf8(text), LeastThreshold());
+        if (QLabel* label = form_.ThresholdLabel(k)) SetThreshold(label, k, Utf8(text));
     }
     void WeightLostText(const std::string& text) override {
         SetResult(form_.StaticText1, Utf8(text), QSize(0, kLabelHeight));
@@ -101,16 +102,22 @@ public:
         form_.Gauge1->SetProgress(progress);  // the gauge limits it to 0..100
     }
     void CareLevel(int level, std::uint32_t gaugeColor) override {
+        level_ = level;
         form_.ShowCareLevel(level, gaugeColor);
     }
-    void PercentText(const std::string& text) override {
-        SetResult(form_.labpour, Utf8(text), QSize(16, 21));
+    void PercentText(const std::string& text) override { form_.SetPercentText(Utf8(text)); }
+
+    // A threshold weight is read with its percentage: "3 % : 3395".
+    static void SetThreshold(QLabel* label, int k, const QString& text) {
+        SetResult(label, text, QSize(0, kLabelHeight));
+        if (!text.isEmpty()) label->setAccessibleName(QStringLiteral("%1 % : %2").arg(k).arg(text));
     }
 
-    static QSize LeastThreshold() { return QSize(0, kLabelHeight); }
+    int Level() const { return level_; }
 
 private:
     TForm1& form_;
+    int level_ = 0;
 };
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -170,7 +177,6 @@ void TForm1::SetUpWindow() {
 void TForm1::BuildPicture() {
     Image1 = new TImage(this);
     Image1->setGeometry(0, 0, 537, 409);
-    Image1->setAccessibleName(QStringLiteral("Image de fond"));
     QFile picture(kilovue::BackgroundPicturePath());
     if (picture.open(QIODevice::ReadOnly)) Image1->SetJpegData(picture.readAll());
 }
@@ -218,7 +224,6 @@ void TForm1::BuildResultCaptions() {
 
     ProBorder2 = new TProBorder(this);
     ProBorder2->setGeometry(8, 136, 513, 137);
-    ProBorder2->setAccessibleName(QStringLiteral("Cadre de la jauge"));
 }
 
 void TForm1::BuildCareCaptions() {
@@ -331,6 +336,9 @@ void TForm1::BuildUnitChoice() {
         radio->setFocusPolicy(Qt::ClickFocus);
     }
     RadioButton1->setChecked(true);
+
+    Announcer = new TAnnouncer(this);
+    Announcer->setGeometry(0, 0, 1, 1);
 }
 
 // The edits, "Calculer", "Impression...", "Effacer", "Quitter", then the
@@ -388,11 +396,28 @@ void TForm1::ShowCareLevel(int level, unsigned colorBgr) {
     Gauge1->SetForeColor(kilovue::FromTColor(colorBgr));
 }
 
+// The percentage over the gauge, which also names the gauge: the gauge's
+// own position is in tenths of it.
+void TForm1::SetPercentText(const QString& text) {
+    SetResult(labpour, text, QSize(16, 21));
+    Gauge1->setAccessibleName(QStringLiteral("Jauge de perte de poids : ") + text);
+}
+
+void TForm1::AnnounceResult(int level) {
+    const TClignoteLabel* caption = CareCaption(level);
+    Announcer->Announce(
+        QStringLiteral("Perte de poids : %1, soit %2. %3.")
+            .arg(labpour->text(), StaticText1->text(),
+                 caption ? caption->text() : QStringLiteral("Aucun niveau de soins")));
+}
+
 void TForm1::IAeverButton2Click() {
     kilovue::RunHandler([this] {
         ResultReceiver receiver(*this);
         kilovue::AssessWeightLoss(editpb->text().toStdString(), editpa->text().toStdString(),
                                   receiver);
+        // Only a whole assessment is announced; a failed one is reported.
+        AnnounceResult(receiver.Level());
     });
 }
 
@@ -401,9 +426,8 @@ void TForm1::IAeverButton3Click() {
         editpb->setText(QString());
         editpa->setText(QString());
         Gauge1->SetProgress(0);
-        SetResult(labpour, QStringLiteral("0%"), QSize(16, 21));
-        for (int k = 1; k <= 10; ++k)
-            SetResult(ThresholdLabel(k), QString(), ResultReceiver::LeastThreshold());
+        SetPercentText(QStringLiteral("0%"));
+        for (int k = 1; k <= 10; ++k) ResultReceiver::SetThreshold(ThresholdLabel(k), k, QString());
         ClearCareLevel();
     });
 }

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QShowEvent;
+class TAnnouncer;
 class TClignoteLabel;
 class TGauge;
 class TIAeverButton;
@@ -57,6 +58,10 @@ public:
     TIAeverButton* IAeverButton4 = nullptr;  // "Quitter"
     QRadioButton* RadioButton1 = nullptr;    // "g."
     QRadioButton* RadioButton2 = nullptr;    // "Kg"
+    // Not on screen: after each "Calculer" that ends, it tells a screen
+    // reader the whole result at once: the percentage, the weight lost and
+    // the care level, or that there is none.
+    TAnnouncer* Announcer = nullptr;
 
     // l1 .. l10 for k = 1 .. 10; nullptr outside that range.
     QLabel* ThresholdLabel(int k) const;
@@ -102,6 +107,8 @@ private:
     void ConnectHandlers();
     void ClearCareLevel();
     void ShowCareLevel(int level, unsigned colorBgr);
+    void SetPercentText(const QString& text);
+    void AnnounceResult(int level);
 
     QPointer<QWidget> letterWindow_;
     bool placed_ = false;

@@ -20,6 +20,7 @@
 #include "platform/printing/print_dialog.h"
 #include "platform/printing/printer.h"
 #include "platform/shaped_button/shaped_button.h"
+#include "platform/widgets/accessible_caption.h"
 #include "platform/widgets/captioned_edit.h"
 #include "platform/widgets/colors.h"
 #include "platform/widgets/memo.h"
@@ -87,6 +88,7 @@ TProLabel* MakeTitle(QWidget* parent, const QString& caption, QRect geometry) {
     title->setGeometry(geometry);
     title->SetCaption(caption);
     title->setFont(kilovue::MsSansSerif(13, /*bold=*/true));
+    title->setAccessibleName(caption);
     return title;
 }
 
@@ -109,26 +111,28 @@ const struct {
     {&TForm2::ProLabel2, "Enfant :", {320, 16, 52, 16}},
 };
 
-// The child's fields are named by the caption beside them, like the
-// prescriber's; their description tells the two groups apart. The
-// telephone field, the last row, comes after the buttons.
+// The fields' edit boxes are named by the caption beside them; their
+// description tells the two groups apart, and so does the caption's
+// label, which names the field for a screen reader ("Prénom du médecin").
+// The telephone field, the last row, comes after the buttons.
 const struct FieldRow {
     TProLabelEdit* TForm2::*field;
     const char* caption;
     QRect rect;
     FieldStyle style;
     const char* description;
+    const char* spoken;
 } kFields[] = {
     // clang-format off
-    {&TForm2::ProLabelEdit1, "Prénom",           {16, 40, 250, 21},  FieldStyle::kPrescriber, nullptr},
-    {&TForm2::ProLabelEdit2, "Nom",              {16, 72, 250, 21},  FieldStyle::kPrescriber, nullptr},
-    {&TForm2::ProLabelEdit3, "Adresse",          {16, 104, 250, 21}, FieldStyle::kPrescriber, nullptr},
-    {&TForm2::ProLabelEdit4, "CP",               {16, 136, 153, 21}, FieldStyle::kPrescriber, nullptr},
-    {&TForm2::ProLabelEdit5, "Ville",            {16, 168, 250, 21}, FieldStyle::kPrescriber, nullptr},
-    {&TForm2::ProLabelEdit6, "ADELI",            {16, 200, 177, 21}, FieldStyle::kPrescriber, nullptr},
-    {&TForm2::ProLabelEdit7, "Prénom",           {320, 40, 250, 21}, FieldStyle::kChild,      "Prénom de l'enfant"},
-    {&TForm2::ProLabelEdit8, "Nom",              {320, 72, 250, 21}, FieldStyle::kChild,      "Nom de l'enfant"},
-    {&TForm2::ProLabelEdit9, "N° de téléphone",  {16, 232, 201, 21}, FieldStyle::kPrescriber, nullptr},
+    {&TForm2::ProLabelEdit1, "Prénom",           {16, 40, 250, 21},  FieldStyle::kPrescriber, nullptr,              "Prénom du médecin"},
+    {&TForm2::ProLabelEdit2, "Nom",              {16, 72, 250, 21},  FieldStyle::kPrescriber, nullptr,              "Nom du médecin"},
+    {&TForm2::ProLabelEdit3, "Adresse",          {16, 104, 250, 21}, FieldStyle::kPrescriber, nullptr,              "Adresse du médecin"},
+    {&TForm2::ProLabelEdit4, "CP",               {16, 136, 153, 21}, FieldStyle::kPrescriber, nullptr,              "Code postal du médecin"},
+    {&TForm2::ProLabelEdit5, "Ville",            {16, 168, 250, 21}, FieldStyle::kPrescriber, nullptr,              "Ville du médecin"},
+    {&TForm2::ProLabelEdit6, "ADELI",            {16, 200, 177, 21}, FieldStyle::kPrescriber, nullptr,              "ADELI du médecin"},
+    {&TForm2::ProLabelEdit7, "Prénom",           {320, 40, 250, 21}, FieldStyle::kChild,      "Prénom de l'enfant", "Prénom de l'enfant"},
+    {&TForm2::ProLabelEdit8, "Nom",              {320, 72, 250, 21}, FieldStyle::kChild,      "Nom de l'enfant",    "Nom de l'enfant"},
+    {&TForm2::ProLabelEdit9, "N° de téléphone",  {16, 232, 201, 21}, FieldStyle::kPrescriber, nullptr,              "N° de téléphone du médecin"},
     // clang-format on
 };
 
@@ -191,6 +195,11 @@ void TForm2::BuildControls() {
         TProLabelEdit* field = MakeField(this, QString::fromUtf8(row.caption), row.rect, row.style);
         if (row.description)
             field->Edit()->setAccessibleDescription(QString::fromUtf8(row.description));
+        // The caption is painted by the field; this label stands over it
+        // for assistive technology only.
+        auto* caption = new TAccessibleCaption(field->Caption(), QString::fromUtf8(row.spoken),
+                                               field->Edit(), field);
+        caption->setGeometry(0, 0, field->LabelWidth(), field->LabelHeight());
         this->*row.field = field;
     };
     const std::span fields(kFields);
@@ -228,9 +237,17 @@ void TForm2::ConnectHandlers() {
     for (int line = 0; line < static_cast<int>(kilovue::kHeaderLineCount); ++line)
         connect(HeaderField(line), &TProLabelEdit::Change, this, &TForm2::ProLabelEditChange);
     connect(ProLabelEdit8, &TProLabelEdit::Exit, this, &TForm2::ProLabelEdit8Exit);
-    connect(IAeverButton1, &TIAeverButton::Click, this, &TForm2::IAeverButton1Click);
-    connect(IAeverButton2, &TIAeverButton::Click, this, &TForm2::IAeverButton2Click);
-    connect(IAeverButton3, &TIAeverButton::Click, this, &TForm2::IAeverButton3Click);
+    ConnectClick(IAeverButton1, &TForm2::IAeverButton1Click);
+    ConnectClick(IAeverButton2, &TForm2::IAeverButton2Click);
+    ConnectClick(IAeverButton3, &TForm2::IAeverButton3Click);
+}
+
+// A press that moved the focus out of an empty child's last name is spent,
+// as when the message is shown at once: the check comes first.
+void TForm2::ConnectClick(TIAeverButton* button, void (TForm2::*handler)()) {
+    connect(button, &TIAeverButton::Click, this, [this, handler] {
+        if (!childNameCheckPending_) (this->*handler)();
+    });
 }
 
 TProLabelEdit* TForm2::HeaderField(int line) const {
@@ -283,11 +300,19 @@ void TForm2::ProLabelEdit8Exit() {
         IAeverButton2->setEnabled(true);
         return;
     }
+    // The focus is still on its way: the message waits for it to arrive.
+    if (childNameCheckPending_) return;
+    childNameCheckPending_ = true;
+    QMetaObject::invokeMethod(this, &TForm2::ChildNameMissing, Qt::QueuedConnection);
+}
+
+void TForm2::ChildNameMissing() {
     kilovue::ShowMessage(kChildNameMissing);
     IAeverButton2->setEnabled(false);
-    // When a click on a button moved the focus here, the button sees the
-    // focus sent elsewhere and does not count that press as a click.
+    // A button that a click had focused loses the focus here and drops
+    // that press.
     ProLabelEdit7->SetFocus();
+    childNameCheckPending_ = false;
 }
 
 void TForm2::IAeverButton1Click() {

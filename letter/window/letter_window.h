@@ -75,7 +75,11 @@ public:
     void IAeverButton2Click();  // "Imprimer": composes, shows the print dialog, prints
     void FormCreate();
     void ProLabelEditChange();  // any prescriber field changed
-    void ProLabelEdit8Exit();   // the child-name check
+    // The child-name check. An empty name is reported once the focus has
+    // reached the control it was moving to, so that a screen reader
+    // follows the focus there before the message and back into the first
+    // name after it; until then no button of the window counts a press.
+    void ProLabelEdit8Exit();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,10 +92,14 @@ private:
     // The seven prescriber fields in the order of the file's lines.
     TProLabelEdit* HeaderField(int line) const;
     kilovue::MainWindowTexts Figures() const;
+    void ChildNameMissing();
+    // Runs a button's handler unless a child-name check is waiting.
+    void ConnectClick(TIAeverButton* button, void (TForm2::*handler)());
 
     FiguresSource figuresSource_;
 
     bool shownBefore_ = false;
+    bool childNameCheckPending_ = false;
 };
 
 extern TForm2* Form2;

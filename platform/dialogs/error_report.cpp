@@ -116,6 +116,9 @@ ErrorReportBox::ErrorReportBox(const QString& text, QWidget* parent)
 
     FitViewToText(*view_, text, *layout, *ok_, area);
     CentreBox(*this, *ok_);
+    // A screen reader reads a dialog's description when it opens; the text
+    // view alone, not being a label, would go unread.
+    setAccessibleDescription(text);
 }
 
 QString ErrorReportBox::Text() const { return view_->toPlainText(); }

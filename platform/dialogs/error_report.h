@@ -24,7 +24,8 @@ QString WithFinalPeriod(const QString& message);
 // at word boundaries and, inside a word longer than a line, anywhere. The
 // box is as wide as the message up to half the screen and as high as the
 // wrapped message up to the screen's available height; a longer message
-// scrolls. Enter and Escape both close it.
+// scrolls. Enter and Escape both close it. The box's accessible
+// description is the message, so a screen reader says it when it opens.
 class ErrorReportBox : public QDialog {
     Q_OBJECT
 

@@ -17,6 +17,7 @@ void TClignoteLabel::SetClignoteEnabled(bool on) {
     }
     clignoteEnabled_ = false;
     timer_.stop();
+    SetLit(true);
     setVisible(true);
 }
 
@@ -34,7 +35,27 @@ void TClignoteLabel::SetBackgroundColor(const QColor& color) {
     QPalette colours = palette();
     colours.setColor(QPalette::Window, color);
     setPalette(colours);
-    setAutoFillBackground(true);
+    if (lit_)
+        setAutoFillBackground(true);
+    else
+        litFill_ = true;
 }
 
-void TClignoteLabel::Flip() { setVisible(isHidden()); }
+void TClignoteLabel::Flip() { SetLit(!lit_); }
+
+void TClignoteLabel::SetLit(bool lit) {
+    if (lit == lit_) return;
+    lit_ = lit;
+    if (lit) {
+        setAutoFillBackground(litFill_);
+    } else {
+        litFill_ = autoFillBackground();
+        setAutoFillBackground(false);
+    }
+    update();
+    Q_EMIT Flipped();
+}
+
+void TClignoteLabel::paintEvent(QPaintEvent* event) {
+    if (lit_) TLabel::paintEvent(event);
+}

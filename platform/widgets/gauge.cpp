@@ -1,7 +1,6 @@
 #include "platform/widgets/gauge.h"
 
 #include <QAccessible>
-#include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QPainter>
 #include <algorithm>
@@ -10,34 +9,9 @@
 
 namespace {
 
-QString PercentText(int percent) { return QString::number(percent) + QStringLiteral(" %"); }
-
-class GaugeAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
-public:
-    explicit GaugeAccessible(TGauge* gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
-
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return PercentText(Gauge()->PercentDone());
-        return QAccessibleWidget::text(t);
-    }
-    QVariant currentValue() const override { return Gauge()->Progress(); }
-    void setCurrentValue(const QVariant&) override {}  // read-only for assistive tools
-    QVariant maximumValue() const override { return Gauge()->MaxValue(); }
-    QVariant minimumValue() const override { return Gauge()->MinValue(); }
-    QVariant minimumStepSize() const override { return 1; }
-
-private:
-    TGauge* Gauge() const { return static_cast<TGauge*>(widget()); }
-};
-
 QAccessibleInterface* GaugeFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("TGauge") && object && object->isWidgetType())
-        return new GaugeAccessible(static_cast<TGauge*>(object));
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
     return nullptr;
 }
 
@@ -48,7 +22,6 @@ TGauge::TGauge(QWidget* parent)
     static const bool installed = (QAccessible::installFactory(GaugeFactory), true);
     (void)installed;
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleDescription(PercentText(0));
 }
 
 int TGauge::PercentDone() const {
@@ -61,11 +34,7 @@ void TGauge::SetProgress(qint64 value) {
     if (value == progress_) return;
     const int before = PercentDone();
     progress_ = value;
-    if (PercentDone() == before) return;
-    setAccessibleDescription(PercentText(PercentDone()));
-    update();
-    QAccessibleValueChangeEvent event(this, progress_);
-    QAccessible::updateAccessibility(&event);
+    if (PercentDone() != before) update();
 }
 
 void TGauge::SetForeColor(const QColor& color) {

@@ -5,8 +5,10 @@
 // Trunc((width() - 1) * Progress / 100) pixels from the gauge's left edge,
 // so 100 fills the inside exactly. Painting is in logical pixels.
 //
-// Accessibility: role progress bar, with a value interface (0..100) and the
-// value as text ("50 %").
+// Accessibility: the gauge is read as a label, by its accessible name and
+// description, and offers no value: its position is a drawing scale that
+// says nothing of what it stands for, so the window names it with what it
+// shows.
 
 #include <QColor>
 #include <QWidget>

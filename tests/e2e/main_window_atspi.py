@@ -1,6 +1,6 @@
 """What a screen reader gets from the real main window: after "Calculer",
-the result labels' accessible names are the results and their descriptions
-say what each one is. Runs the program under Xvfb with Qt's AT-SPI bridge.
+the result labels' accessible names are the results (each threshold weight
+with its percentage) and their descriptions say what each one is. Runs the program under Xvfb with Qt's AT-SPI bridge.
 
 Must itself run inside `dbus-run-session` (the accessibility bus is found
 through the session bus). usage: main_window_atspi.py <kilovue program>
@@ -69,7 +69,9 @@ def main():
         session.type("930")
         session.click(*on_screen(left, top, CALCULER.centre()))
 
-        expected = {"Poids à %d %% de perte" % k: str(1000 - 10 * k) for k in range(1, 11)}
+        # Each threshold weight is read with its percentage.
+        expected = {"Poids à %d %% de perte" % k: "%d %% : %d" % (k, 1000 - 10 * k)
+                    for k in range(1, 11)}
         expected["Perte de poids calculée"] = "70.00"
         expected["Pourcentage de perte"] = "7.00 %"
         end = time.monotonic() + 20

@@ -22,6 +22,7 @@
 #include "platform/dialogs/error_report.h"
 #include "platform/fonts/fonts.h"
 #include "platform/shaped_button/shaped_button.h"
+#include "platform/widgets/announcer.h"
 #include "platform/widgets/blinking_label.h"
 #include "platform/widgets/colors.h"
 #include "platform/widgets/gauge.h"
@@ -346,12 +347,19 @@ TEST_F(MainWindow, NulInAWeightKeepsTheWholeMessage) {
                                        59));
 }
 
-TEST_F(MainWindow, EveryControlHasAnAccessibleName) {
+// The picture and the frame are decoration: unnamed, a screen reader's
+// review passes over them. The announcer speaks only when it has something
+// to say.
+TEST_F(MainWindow, EveryControlHasAnAccessibleNameAndTheDecorationNone) {
+    const QWidget* const decoration[] = {f->Image1, f->ProBorder2};
     for (QWidget* w : f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w == f->Image1 || w == f->ProBorder2 || w == f->Announcer) continue;
         const auto* label = qobject_cast<QLabel*>(w);
         if (label && label->text().isEmpty()) continue;  // an empty result, named by its text
         EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
     }
+    for (const QWidget* w : decoration)
+        EXPECT_TRUE(w->accessibleName().isEmpty()) << w->metaObject()->className();
 }
 
 // The picture is decoded at the first paint, drawn from the top-left at
@@ -416,9 +424,13 @@ TEST_P(CalculerResults, ShowsEveryResult) {
     EXPECT_EQ(f->l10->text().toStdString(), r.l10);
     EXPECT_EQ(f->StaticText1->text().toStdString(), r.lost);
     EXPECT_EQ(f->labpour->text().toStdString(), r.percent);
-    // A screen reader reads the results by the labels' names.
-    for (QLabel* result : {f->l1, f->l5, f->l10, f->StaticText1, f->labpour})
+    // A screen reader reads the results by the labels' names, each threshold
+    // weight with its percentage.
+    for (QLabel* result : {f->StaticText1, f->labpour})
         EXPECT_EQ(result->accessibleName(), result->text());
+    for (int k : {1, 5, 10})
+        EXPECT_EQ(f->ThresholdLabel(k)->accessibleName(),
+                  QStringLiteral("%1 % : %2").arg(k).arg(f->ThresholdLabel(k)->text()));
     EXPECT_EQ(f->l5->accessibleDescription(), QStringLiteral("Poids à 5 % de perte"));
     // The labels grow with their texts: nothing is cut.
     for (QLabel* result : {f->l1, f->l10, f->StaticText1, f->labpour})
@@ -592,24 +604,60 @@ TEST_F(MainWindow, CareCaptionChangesComeInTheirOrder) {
     EXPECT_EQ(log.entries, cleared);
 }
 
+// Each whole assessment is announced once, in full, as it ends: the
+// percentage, the weight lost and the care level or its absence; the same
+// result twice is announced twice. A failed one announces nothing (its
+// error report speaks). The gauge is named with the percentage, never its
+// position in tenths.
+TEST_F(MainWindow, EachWholeAssessmentIsAnnouncedOnce) {
+    struct ShowCount : QObject {
+        int shows = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::ShowToParent) ++shows;
+            return false;
+        }
+    } count;
+    f->Announcer->installEventFilter(&count);
+    const struct {
+        const char *base, *measured, *announced, *gauge;
+    } rows[] = {
+        {"1000", "930", "Perte de poids : 7.00 %, soit 70.00. Attention particulière.", "7.00 %"},
+        {"1000", "930", "Perte de poids : 7.00 %, soit 70.00. Attention particulière.", "7.00 %"},
+        {"1000", "880", "Perte de poids : 12.00 %, soit 120.00. Hospitalisation.", "12.00 %"},
+        {"1000", "995", "Perte de poids : 0.50 %, soit 5.00. Aucun niveau de soins.", "0.50 %"},
+        {"1000", "970", "Perte de poids : 3.00 %, soit 30.00. Surveillance régulière.", "3.00 %"},
+    };
+    int shows = 0;
+    for (const auto& r : rows) {
+        Assess(r.base, r.measured);
+        EXPECT_EQ(f->Announcer->Text(), QString::fromUtf8(r.announced)) << r.measured;
+        EXPECT_EQ(count.shows, ++shows) << "announced once: " << r.measured;
+        EXPECT_EQ(f->Gauge1->accessibleName(),
+                  QStringLiteral("Jauge de perte de poids : ") + QString::fromUtf8(r.gauge));
+    }
+    Assess("abc", "930");
+    EXPECT_EQ(count.shows, shows) << "a failed assessment is reported, not announced";
+    EXPECT_EQ(reports_.size(), 1u);
+}
+
 // The second "Calculer" starts the blinking period anew: 500 ms after it
-// (1000 ms after the first) the caption still shows, where a timer left
-// running from the first press would have hidden it at 800 ms.
+// (1000 ms after the first) the caption is still lit, where a timer left
+// running from the first press would have darkened it at 800 ms.
 TEST_F(MainWindow, CalculerTwiceRestartsTheBlink) {
     Assess("1000", "930");  // level 2
     ASSERT_EQ(Captions(), "-B-");
     Wait(500);
-    ASSERT_FALSE(f->CareCaption(2)->isHidden());
+    ASSERT_TRUE(f->CareCaption(2)->Lit());
     Assess("1000", "930");
     QElapsedTimer sinceSecond;
     sinceSecond.start();
     Wait(500);
-    const bool shown = !f->CareCaption(2)->isHidden();
+    const bool shown = f->CareCaption(2)->Lit();
     if (sinceSecond.elapsed() >= 780) GTEST_SKIP() << "the machine stalled; cannot tell";
     EXPECT_TRUE(shown);
-    // And it does blink: one more period hides it.
+    // And it does blink: one more period darkens it.
     Wait(500);
-    EXPECT_TRUE(f->CareCaption(2)->isHidden());
+    EXPECT_FALSE(f->CareCaption(2)->Lit());
     EXPECT_TRUE(f->CareCaption(2)->ClignoteEnabled());
 }
 

@@ -307,9 +307,43 @@ TEST_F(LetterWindow, TabFromEmptyLastNameShowsTheMessage) {
     QTest::keyClick(Focused(), Qt::Key_Tab);
     EXPECT_EQ(Focused(), f.ProLabelEdit8->Edit());
     QTest::keyClick(Focused(), Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 5000));
     EXPECT_EQ(messages, QStringList{kChildNameMissing});
     EXPECT_FALSE(f.IAeverButton2->isEnabled());
     EXPECT_EQ(Focused(), f.ProLabelEdit7->Edit());
+}
+
+// The message comes once the focus has arrived where it was going, and the
+// focus then goes back to the first name last of all, so a screen reader
+// following the focus ends on the first name.
+TEST_F(LetterWindow, ChildNameMessageComesAfterTheFocusArrivedAndTheFirstNameIsLast) {
+    TForm2& f = Create();
+    Show(f);
+    struct FocusLog : QObject {
+        const QStringList* messages = nullptr;
+        std::vector<std::pair<QObject*, qsizetype>> entries;  // who, messages shown by then
+        bool eventFilter(QObject* target, QEvent* event) override {
+            if (event->type() == QEvent::FocusIn && target->isWidgetType())
+                entries.emplace_back(target, messages->size());
+            return false;
+        }
+    } log;
+    log.messages = &messages;
+    qApp->installEventFilter(&log);
+    f.ProLabelEdit8->SetFocus();
+    log.entries.clear();
+    QTest::keyClick(Focused(), Qt::Key_Tab);  // "Imprimer" is disabled: on to "Fermer"
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 5000));
+    QApplication::processEvents();
+    qApp->removeEventFilter(&log);
+    ASSERT_FALSE(log.entries.empty());
+    EXPECT_EQ(log.entries.front(),
+              std::make_pair(static_cast<QObject*>(f.IAeverButton3), qsizetype{0}))
+        << "the focus reached Fermer before the message";
+    EXPECT_EQ(log.entries.back(),
+              std::make_pair(static_cast<QObject*>(f.ProLabelEdit7->Edit()), qsizetype{1}));
+    EXPECT_EQ(Focused(), f.ProLabelEdit7->Edit());
+    EXPECT_FALSE(f.IAeverButton2->isEnabled());
 }
 
 TEST_F(LetterWindow, LastNameOfSpacesEnablesImprimerAndTabSkipsItWhileDisabled) {
@@ -338,6 +372,7 @@ TEST_F(LetterWindow, ErasedNameThenClickOnImprimerChecksFirstAndPrintsNothing) {
     f.ProLabelEdit8->SetFocus();
     f.ProLabelEdit8->Edit()->clear();
     QTest::mouseClick(f.IAeverButton2, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 5000));
     EXPECT_EQ(messages, QStringList{kChildNameMissing});
     EXPECT_FALSE(f.IAeverButton2->isEnabled());
     EXPECT_EQ(Focused(), f.ProLabelEdit7->Edit());
@@ -350,6 +385,7 @@ TEST_F(LetterWindow, FermerWithEmptyLastNameChecksAndStaysOpenThenCloses) {
     Show(f);
     f.ProLabelEdit8->SetFocus();
     QTest::mouseClick(f.IAeverButton3, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 5000));
     EXPECT_EQ(messages, QStringList{kChildNameMissing});
     EXPECT_TRUE(f.isVisible());
     QTest::mouseClick(f.IAeverButton3, Qt::LeftButton);

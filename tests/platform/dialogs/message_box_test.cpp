@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "platform/dialogs/application_title.h"
+#include "platform/dialogs/error_report.h"
 
 namespace kilovue {
 namespace {
@@ -107,6 +109,33 @@ TEST(MessageBox, HookRecordsInsteadOfShowing) {
     }
     EXPECT_EQ(recorded, QStringList{QStringLiteral("Le fichier courrier.txt est introuvable")});
 }
+
+// A screen reader reads a dialog's description when it opens, not the
+// text view inside it: every message is the description, short or long.
+struct ReadMessage {
+    const char* name;
+    const char* text;
+};
+
+class ErrorReportRead : public ::testing::TestWithParam<ReadMessage> {};
+
+TEST_P(ErrorReportRead, TheMessageIsTheBoxsDescription) {
+    const QString text = QString::fromUtf8(GetParam().text);
+    ErrorReportBox box(text);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&box);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Description), text);
+    EXPECT_EQ(box.Text(), text);
+}
+
+const ReadMessage kReadMessages[] = {
+    {"short", "Mémoire insuffisante"},
+    {"printer", "Aucune imprimante par défaut sélectionnée."},
+    {"conversion", "'abc' n'est pas une valeur en virgule flottante correcte."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Messages, ErrorReportRead, ::testing::ValuesIn(kReadMessages),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kilovue

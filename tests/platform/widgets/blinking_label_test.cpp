@@ -36,28 +36,25 @@ TEST_F(ClignoteLabelTest, FirstFlipOnePeriodAfterSwitchingOnThenEveryPeriod) {
     label->SetClignoteEnabled(true);
     clock.start();
     QTest::qWait(kPeriod / 2);
-    const bool shownAtHalf = !label->isHidden();
+    const bool shownAtHalf = label->Lit();
     if (clock.elapsed() >= kPeriod) GTEST_SKIP() << "the machine stalled";
     EXPECT_TRUE(shownAtHalf) << "no flip before one period";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return label->isHidden(); }, 10 * kPeriod));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !label->isHidden(); }, 10 * kPeriod));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return label->isHidden(); }, 10 * kPeriod));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !label->Lit(); }, 10 * kPeriod));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label->Lit(); }, 10 * kPeriod));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !label->Lit(); }, 10 * kPeriod));
     EXPECT_TRUE(label->ClignoteEnabled());
+    EXPECT_FALSE(label->isHidden()) << "the blink is drawn, never a change of visibility";
 }
 
-// Records when the label's own visibility flips, from the moment of start.
+// Records when the label's blink phase flips, from the moment of start.
 class FlipClock : public QObject {
 public:
-    explicit FlipClock(QWidget* label) { label->installEventFilter(this); }
+    explicit FlipClock(TClignoteLabel* label) {
+        connect(label, &TClignoteLabel::Flipped, this,
+                [this] { flips.push_back(clock_.nsecsElapsed() / 1000); });  // microseconds
+    }
     void Start() { clock_.start(); }
     std::vector<qint64> flips;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::HideToParent || event->type() == QEvent::ShowToParent)
-            flips.push_back(clock_.nsecsElapsed() / 1000);  // microseconds
-        return false;
-    }
 
 private:
     QElapsedTimer clock_;
@@ -77,11 +74,11 @@ TEST_F(ClignoteLabelTest, FlipsNeverComeEarly) {
 
 TEST_F(ClignoteLabelTest, SwitchingOffStopsAndShows) {
     label->SetClignoteEnabled(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return label->isHidden(); }, 10 * kPeriod));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !label->Lit(); }, 10 * kPeriod));
     label->SetClignoteEnabled(false);
-    EXPECT_FALSE(label->isHidden());
+    EXPECT_TRUE(label->Lit());
     QTest::qWait(2 * kPeriod + 50);
-    EXPECT_FALSE(label->isHidden()) << "the timer stopped";
+    EXPECT_TRUE(label->Lit()) << "the timer stopped";
     // Switching off a label that does not blink shows it too.
     label->setVisible(false);
     label->SetClignoteEnabled(false);
@@ -96,7 +93,7 @@ TEST_F(ClignoteLabelTest, SwitchingOnAgainRestartsThePeriod) {
     label->SetClignoteEnabled(true);
     clock.start();
     QTest::qWait(kPeriod * 2 / 3);  // past the first period, short of the second
-    const bool shown = !label->isHidden();
+    const bool shown = label->Lit();
     if (clock.elapsed() >= kPeriod) GTEST_SKIP() << "the machine stalled";
     EXPECT_TRUE(shown);
 }
@@ -132,6 +129,44 @@ TEST_F(ClignoteLabelTest, OpaqueBackgroundAndGreyedWhenDisabled) {
     const auto disabled = count();
     EXPECT_GT(disabled.first, 0);
     EXPECT_EQ(disabled.second, 0) << "greyed";
+}
+
+// The dark phase draws nothing at all, so what lies under the label shows,
+// while the label stays shown: its accessible state never blinks.
+TEST_F(ClignoteLabelTest, DarkPhaseShowsWhatLiesUnderAndKeepsTheLabelShown) {
+    QPalette under = parent->palette();
+    under.setColor(QPalette::Window, QColor(0, 255, 0));
+    parent->setPalette(under);
+    parent->setAutoFillBackground(true);
+    parent->resize(200, 40);
+    label->SetBackgroundColor(QColor(228, 193, 232));
+    label->setGeometry(10, 10, 150, 20);
+    const auto greenOnly = [&] {
+        const QImage image =
+            parent->grab(QRect(10, 10, 150, 20)).toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) != QColor(0, 255, 0)) return false;
+        return true;
+    };
+    ASSERT_FALSE(greenOnly()) << "the lit label covers what is under it";
+    int hides = 0;
+    struct Count : QObject {
+        int* n;
+        explicit Count(int* count) : n(count) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::HideToParent) ++*n;
+            return false;
+        }
+    } counter(&hides);
+    label->installEventFilter(&counter);
+    label->SetClignoteEnabled(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !label->Lit(); }, 10 * kPeriod));
+    EXPECT_TRUE(greenOnly()) << "a dark phase paints neither the text nor the background";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label->Lit(); }, 10 * kPeriod));
+    EXPECT_FALSE(greenOnly());
+    EXPECT_EQ(hides, 0);
+    EXPECT_FALSE(label->isHidden());
 }
 
 }  // namespace

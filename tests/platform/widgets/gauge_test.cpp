@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
-#include <QAccessibleValueInterface>
 #include <QImage>
 #include <QTest>
 
@@ -104,20 +103,20 @@ TEST(Gauge, RepaintsOnlyOnAChange) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 2000));
 }
 
-TEST(Gauge, ValueReadableByAssistiveTools) {
+// The position is in tenths of what the window shows (70 for 7 %): a reader
+// that read it as a value would say ten times too much. The gauge is read
+// by the name and description the window gives it, and offers no value.
+TEST(Gauge, ReadByItsNameNeverByItsDrawingScale) {
     TGauge gauge;
-    gauge.setAccessibleName(QStringLiteral("Jauge"));
-    gauge.SetProgress(50);
+    gauge.setAccessibleName(QStringLiteral("Jauge : 7.00 %"));
+    gauge.SetProgress(70);
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&gauge);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->role(), QAccessible::ProgressBar);
-    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Jauge"));
-    EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("50 %"));
-    ASSERT_NE(a->valueInterface(), nullptr);
-    EXPECT_EQ(a->valueInterface()->currentValue().toLongLong(), 50);
-    EXPECT_EQ(a->valueInterface()->maximumValue().toLongLong(), 100);
-    gauge.SetProgress(7);
-    EXPECT_EQ(gauge.accessibleDescription(), QStringLiteral("7 %"));
+    EXPECT_EQ(a->role(), QAccessible::StaticText);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Jauge : 7.00 %"));
+    EXPECT_EQ(a->valueInterface(), nullptr);
+    EXPECT_FALSE(a->text(QAccessible::Value).contains(QStringLiteral("70")));
+    EXPECT_TRUE(gauge.accessibleDescription().isEmpty());
 }
 
 }  // namespace
