@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "assessment/core/decimal_separator.h"
@@ -263,6 +264,9 @@ void TForm1::BuildEntries() {
     editpa = new QLineEdit(this);
     editpa->setGeometry(136, 64, 121, 21);
     editpa->setAccessibleName(QStringLiteral("Poids mesuré"));
+    // The class library's edit box takes text of any length; QLineEdit
+    // would cut it at 32767 characters.
+    for (QLineEdit* edit : {editpb, editpa}) edit->setMaxLength(std::numeric_limits<int>::max());
 
     StaticText1 =
         MakeLabel(this, QString(), {184, 104, 0, kLabelHeight}, kilovue::MsSansSerif(11, true));

@@ -18,9 +18,17 @@ QString FromCp1252(std::string_view bytes);
 // give nothing, or stands as "?", as unmappable says.
 std::optional<std::string> ToCp1252(const QString& text, Unmappable unmappable);
 
-// Keeps an edit box to what one line of a Windows-1252 file can hold: any
-// character the code page cannot represent and any line break (CR, LF) is
-// removed as it is typed or pasted; the rest of a paste is kept.
+// The character the line validator puts for a character the code page cannot
+// hold when it stands without marks: its best-fit letter, or "?".
+QChar BestFitCp1252(char32_t ch);
+
+// Keeps an edit box to what one line of a Windows-1252 file can hold, as
+// it is typed or pasted: a line break (CR LF, CR, LF, U+0085, U+2028,
+// U+2029) becomes one blank; a letter the code page cannot hold becomes its
+// best-fit letter (the letter without its marks, "Ł" as "L", "ễ" as "e"),
+// and any other character, one "?". A character never disappears: a letter
+// with its combining marks is one character, composed where the code page
+// holds the composition ("e" with U+0301 is "é").
 class Cp1252LineValidator : public QValidator {
     Q_OBJECT
 

@@ -19,6 +19,7 @@
 #include "base/error.h"
 #include "base/utf16.h"
 #include "platform/dialogs/box_parts.h"
+#include "platform/fonts/fonts.h"
 #include "platform/fonts/utf16_view.h"
 
 namespace kilovue {
@@ -59,6 +60,8 @@ void SetUpTextView(QTextEdit& view, const QString& text, const QColor& backgroun
     colours.setColor(QPalette::Base, background);
     view.setPalette(colours);
     view.setAcceptRichText(false);
+    // The windows' own font, not the toolkit's default.
+    view.setFont(MsSansSerif(11));
     view.setPlainText(text);
     view.setAccessibleName(text);
 }

@@ -24,7 +24,9 @@ namespace kilovue {
 // - "Tahoma" -> the same Tahoma file. Only the regular file is loaded:
 //   the package's tahomabd.ttf draws strokes of regular weight, spaced
 //   wider, so a bold caption would neither look bold nor keep its width.
-//   Without it Qt emboldens the regular face, which reads as bold.
+//   Qt's own emboldening of the regular face thickens the strokes but keeps
+//   the regular advances, so the captions fall short of their designed
+//   widths; the captions draw bold themselves instead (BoldDrawn).
 // - "Times New Roman" -> Liberation Serif, which fontconfig already picks
 //   and whose advance widths match it.
 // fonts-wine lives outside fontconfig's search path, so its files are
@@ -87,6 +89,16 @@ QFont MsSansSerif(int pixelHeight, bool bold) { return Make(SansFamilies(), pixe
 QFont Tahoma(int pixelHeight, bool bold) { return Make(SansFamilies(), pixelHeight, bold); }
 
 QFont TimesNewRoman(int pixelHeight, bool bold) { return Make(SerifFamilies(), pixelHeight, bold); }
+
+QFont BoldDrawn(const QFont& font) {
+    if (!font.bold()) return font;
+    QFont regular = font;
+    regular.setBold(false);
+    regular.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    return regular;
+}
+
+int BoldStrikeOffset(const QFont& font) { return font.bold() ? 1 : 0; }
 
 QFont PrintingFont() {
     QFont font;

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "platform/fonts/fonts.h"
+
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -26,8 +28,8 @@ int TLabel::Baseline() const {
 
 QSize TLabel::sizeHint() const {
     const QMargins margins = contentsMargins();
-    const int advance =
-        static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text())));
+    const int advance = static_cast<int>(
+        std::ceil(QFontMetricsF(kilovue::BoldDrawn(font())).horizontalAdvance(text())));
     return {advance + margins.left() + margins.right(),
             Cell().Height() + margins.top() + margins.bottom()};
 }
@@ -38,7 +40,8 @@ void TLabel::paintEvent(QPaintEvent*) {
     if (text().isEmpty()) return;
     QPainter painter(this);
     const QRect box = contentsRect();
-    const qreal advance = QFontMetricsF(font()).horizontalAdvance(text());
+    const QFont drawn = kilovue::BoldDrawn(font());
+    const qreal advance = QFontMetricsF(drawn).horizontalAdvance(text());
     qreal x = box.left();
     if (alignment() & Qt::AlignRight)
         x = box.right() + 1 - advance;
@@ -47,7 +50,10 @@ void TLabel::paintEvent(QPaintEvent*) {
     const QPalette::ColorGroup group =
         isEnabled() ? (isActiveWindow() ? QPalette::Active : QPalette::Inactive)
                     : QPalette::Disabled;
-    painter.setFont(font());
+    painter.setFont(drawn);
     painter.setPen(palette().color(group, foregroundRole()));
-    painter.drawText(QPointF(std::round(x), Baseline()), text());
+    const QPointF origin(std::round(x), Baseline());
+    painter.drawText(origin, text());
+    if (const int offset = kilovue::BoldStrikeOffset(font()))
+        painter.drawText(origin + QPointF(offset, 0), text());
 }

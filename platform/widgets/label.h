@@ -6,8 +6,10 @@
 // and AlignBottom centre the cell or put it at the bottom. Qt's own label
 // would place the text by the font file's typographic metrics instead,
 // a few pixels higher. The size hint is the text's advance by the cell's
-// height: a label at least that large never cuts its caption. A disabled
-// label draws its text in the palette's disabled colour.
+// height: a label at least that large never cuts its caption. A bold font
+// is drawn as kilovue::BoldDrawn describes (the regular outline twice, one
+// pixel apart, each advance one pixel wider), whatever Qt would make of
+// it. A disabled label draws its text in the palette's disabled colour.
 
 #include <QLabel>
 

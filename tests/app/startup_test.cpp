@@ -91,12 +91,16 @@ TEST(ErrorReport, RealBoxHasTheTitleTheIconAndTheFinalPeriod) {
     QString title, text;
     bool icon = false;
     int buttons = 0;
+    QFont shownFont;
     QTimer::singleShot(0, qApp, [&] {
         auto* box = qobject_cast<ErrorReportBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         title = box->windowTitle();
         text = box->Text();
         icon = box->HasErrorIcon();
+        const auto* view = box->findChild<QTextEdit*>();
+        ASSERT_NE(view, nullptr);
+        shownFont = view->document()->defaultFont();
         buttons = static_cast<int>(box->findChildren<QPushButton*>().size());
         QTest::keyClick(box, Qt::Key_Return);
     });
@@ -106,6 +110,10 @@ TEST(ErrorReport, RealBoxHasTheTitleTheIconAndTheFinalPeriod) {
     EXPECT_EQ(text, QStringLiteral("'abc' n'est pas une valeur en virgule flottante correcte."));
     EXPECT_TRUE(icon);
     EXPECT_EQ(buttons, 1);
+    // The text is in the window's font.
+    EXPECT_EQ(shownFont.families(), Form1->font().families());
+    EXPECT_EQ(shownFont.pixelSize(), Form1->font().pixelSize());
+    EXPECT_FALSE(shownFont.bold());
 
     // A NUL byte typed in the weight: the box holds the whole message.
     const QString nul = QStringLiteral("35") + QChar(u'\0') + QStringLiteral("00");

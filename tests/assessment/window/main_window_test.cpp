@@ -347,6 +347,20 @@ TEST_F(MainWindow, NulInAWeightKeepsTheWholeMessage) {
                                        59));
 }
 
+// The weight boxes take text of any length, as the letter's fields do:
+// Qt's edit box alone would keep 32,767 characters.
+TEST_F(MainWindow, WeightBoxesKeepTextPastQtsCut) {
+    const QString longText(40000, u'a');
+    f->editpb->setText(longText);
+    f->editpa->setText(longText + u'b');
+    EXPECT_EQ(f->editpb->text(), longText);
+    EXPECT_EQ(f->editpa->text().size(), 40001);
+    Click(f->IAeverButton2);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0], "'" + longText.toStdString() +
+                               "' n'est pas une valeur en virgule flottante correcte.");
+}
+
 // The picture and the frame are decoration: unnamed, a screen reader's
 // review passes over them. The announcer speaks only when it has something
 // to say.

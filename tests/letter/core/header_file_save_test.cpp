@@ -111,7 +111,7 @@ TEST(FailingWrite, OtherErrorsKeepTheirNumberAndNoFileIsCreated) {
         errno = EIO;
         return -1;
     });
-    EXPECT_EQ(ErrorOf([&] { SaveHeader(dir.Dir(), {}); }), "Erreur E/S 5");
+    EXPECT_EQ(ErrorOf([&] { SaveHeader(dir.Dir(), {}); }), "Erreur E/S 1117");
     EXPECT_EQ(dir.EntryCount(), 0u);
 }
 
@@ -146,7 +146,7 @@ TEST_P(FileFlushFailing, KeepsTheOldFile) {
         errno = EIO;
         return -1;
     });
-    EXPECT_EQ(ErrorOf([&] { SaveHeader(dir.Dir(), kNew); }), "Erreur E/S 5");
+    EXPECT_EQ(ErrorOf([&] { SaveHeader(dir.Dir(), kNew); }), "Erreur E/S 1117");
     if (!inPlace) {
         EXPECT_EQ(dir.Read("entete.txt"), kOldBytes);
     }
@@ -170,7 +170,7 @@ TEST(FailingWrite, InPlaceWriteErrorPutsTheOldBytesBack) {
                                errno = EIO;
                                return -1;
                            });
-    EXPECT_EQ(ErrorOf([&] { SaveHeader(dir.Dir(), kNew); }), "Erreur E/S 5");
+    EXPECT_EQ(ErrorOf([&] { SaveHeader(dir.Dir(), kNew); }), "Erreur E/S 1117");
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(dir.Read("copy.txt"), kOldBytes);
     EXPECT_EQ(dir.Read("entete.txt"), kOldBytes);

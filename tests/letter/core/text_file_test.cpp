@@ -182,7 +182,7 @@ TEST(TextFile, ReadErrorIsRaisedWithItsNumber) {
         reader.ReadLine(line);
         FAIL() << "no error raised";
     } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Erreur E/S 5");
+        EXPECT_STREQ(e.what(), "Erreur E/S 1117");
     }
 }
 
@@ -201,20 +201,36 @@ TEST_P(ErrorMessage, SaysTheCause) {
     EXPECT_EQ(IoErrorMessage(GetParam().error), GetParam().message);
 }
 
+// Each errno the two files and the printed file can meet, with the Windows
+// number of the same cause: the Part's messages for 2 to 5, "Erreur E/S n"
+// for the rest, never the errno's own number.
 INSTANTIATE_TEST_SUITE_P(
     TextFile, ErrorMessage,
     ::testing::Values(
         CauseCase{"ENOENT", ENOENT, "Fichier introuvable"},
         CauseCase{"ENOTDIR", ENOTDIR, "Nom de fichier incorrect"},
         CauseCase{"ENAMETOOLONG", ENAMETOOLONG, "Nom de fichier incorrect"},
+        CauseCase{"ELOOP", ELOOP, "Nom de fichier incorrect"},
         CauseCase{"EMFILE", EMFILE, "Trop de fichiers ouverts"},
         CauseCase{"ENFILE", ENFILE, "Trop de fichiers ouverts"},
         CauseCase{"EACCES", EACCES, kDenied}, CauseCase{"EPERM", EPERM, kDenied},
-        CauseCase{"EROFS", EROFS, kDenied}, CauseCase{"ENOSPC", ENOSPC, "Erreur E/S 112"},
-        CauseCase{"EDQUOT", EDQUOT, "Erreur E/S 112"}, CauseCase{"EBUSY", EBUSY, "Erreur E/S 32"},
-        CauseCase{"ETXTBSY", ETXTBSY, "Erreur E/S 32"}, CauseCase{"EIO", EIO, "Erreur E/S 5"},
+        CauseCase{"EISDIR", EISDIR, kDenied}, CauseCase{"EBADF", EBADF, "Erreur E/S 6"},
+        CauseCase{"ENOMEM", ENOMEM, "Erreur E/S 8"}, CauseCase{"EXDEV", EXDEV, "Erreur E/S 17"},
+        CauseCase{"EROFS", EROFS, "Erreur E/S 19"}, CauseCase{"ENXIO", ENXIO, "Erreur E/S 21"},
+        CauseCase{"ENODEV", ENODEV, "Erreur E/S 21"}, CauseCase{"EBUSY", EBUSY, "Erreur E/S 32"},
+        CauseCase{"ETXTBSY", ETXTBSY, "Erreur E/S 32"},
+        CauseCase{"EWOULDBLOCK", EWOULDBLOCK, "Erreur E/S 32"},
+        CauseCase{"ENOLCK", ENOLCK, "Erreur E/S 36"},
+        CauseCase{"EOPNOTSUPP", EOPNOTSUPP, "Erreur E/S 50"},
+        CauseCase{"ENOSYS", ENOSYS, "Erreur E/S 50"}, CauseCase{"EEXIST", EEXIST, "Erreur E/S 80"},
+        CauseCase{"EINVAL", EINVAL, "Erreur E/S 87"}, CauseCase{"ENOSPC", ENOSPC, "Erreur E/S 112"},
+        CauseCase{"EDQUOT", EDQUOT, "Erreur E/S 112"},
+        CauseCase{"ENOTEMPTY", ENOTEMPTY, "Erreur E/S 145"},
         CauseCase{"EFBIG", EFBIG, "Erreur E/S 223"},
-        CauseCase{"EOVERFLOW", EOVERFLOW, "Erreur E/S 75"}),
+        CauseCase{"EOVERFLOW", EOVERFLOW, "Erreur E/S 223"},
+        CauseCase{"EILSEQ", EILSEQ, "Erreur E/S 1113"}, CauseCase{"EIO", EIO, "Erreur E/S 1117"},
+        CauseCase{"ESTALE_unmapped", ESTALE, "Erreur E/S 31"},
+        CauseCase{"EINTR_unmapped", EINTR, "Erreur E/S 31"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

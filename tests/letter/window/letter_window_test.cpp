@@ -5,6 +5,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -284,21 +286,94 @@ TEST_F(LetterWindow, EveryByteRoundTripsThroughTheFields) {
     EXPECT_EQ(dir.Read("entete.txt"), bytes);
 }
 
-TEST_F(LetterWindow, FieldsRefuseLineBreaksAndCharactersOutsideTheCodePage) {
+TEST_F(LetterWindow, FieldsFitLineBreaksAndCharactersOutsideTheCodePage) {
     TForm2& f = Create();
     Show(f);
     QLineEdit* edit = f.ProLabelEdit3->Edit();
     edit->setFocus();
-    // Typed: the euro sign and the accents are in the code page, omega not.
+    // Typed: the euro sign and the accents are in the code page, omega has
+    // no letter there.
     Type(edit, QStringLiteral("\u20ac é\u03a9té"));
-    EXPECT_EQ(f.ProLabelEdit3->Text(), QStringLiteral("\u20ac été"));
-    // Pasted (inserted as one piece): the breaks and the emoji go, the rest stays.
+    EXPECT_EQ(f.ProLabelEdit3->Text(), QStringLiteral("\u20ac é?té"));
+    // Pasted (inserted as one piece): each line break is one blank, so the
+    // words stay apart, and the emoji is one "?".
     edit->clear();
-    edit->insert(QStringLiteral("1 rue\r\nHaute \U0001F600fin\n"));
-    EXPECT_EQ(f.ProLabelEdit3->Text(), QStringLiteral("1 rueHaute fin"));
+    edit->insert(QStringLiteral("1 rue\r\nHaute\r\U0001F600fin\n"));
+    EXPECT_EQ(f.ProLabelEdit3->Text(), QStringLiteral("1 rue Haute ?fin "));
+    EXPECT_EQ(edit->cursorPosition(), f.ProLabelEdit3->Text().size());
     f.IAeverButton1Click();
-    EXPECT_EQ(dir.Read("entete.txt"), "\r\n\r\n1 rueHaute fin\r\n\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(dir.Read("entete.txt"), "\r\n\r\n1 rue Haute ?fin \r\n\r\n\r\n\r\n\r\n");
 }
+
+struct NameCase {
+    const char* row;
+    const char* given;  // UTF-8
+    const char* shown;  // UTF-8; what the field holds and the file keeps
+    friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.row; }
+};
+
+const NameCase kNames[] = {
+    {"polish_Lucja", "Łucja Wałęsa", "Lucja Walesa"},
+    {"turkish_Sahin_Nguyen", "Şahin-Nguyễn", "Sahin-Nguyen"},
+    {"turkish_dotless_i", "Işık Yılmaz İnce", "Isik Yilmaz Ince"},
+    {"romanian_comma_below", "12, rue Ștefan Țuțea", "12, rue Stefan Tutea"},
+    {"romanian_cedilla", "Ştefan Ţepeş", "Stefan Tepes"},
+    {"czech_keeps_its_acute", "Dvořák Čechová", "Dvorák Cechová"},
+    {"slovak", "Ľubomír Ďurčo", "Lubomír Durco"},
+    {"hungarian_double_acute", "Erdős Ödön Lőrincz Ű", "Erdos Ödön Lorincz U"},
+    {"croatian_d_with_stroke", "Đorđević", "\u00d0ordevic"},
+    {"lithuanian", "Šimkūnas Jonė Ąžuolas", "Šimkunas Jone Ažuolas"},
+    {"latvian", "Ķēniņš Ģirts", "Keninš Girts"},
+    {"maltese", "Ħal Għargħur ċ", "Hal Gharghur c"},
+    {"catalan_middle_dot_l", "Paraŀlel", "Parallel"},
+    {"vietnamese_stacked_marks", "Trần Thị Ưng Ngọc Đặng", "Tran Thi Ung Ngoc \u00d0ang"},
+    {"code_page_letters_stay", "Œdipe Žofie Ÿves Šárka ß Ø", "Œdipe Žofie Ÿves Šárka ß Ø"},
+    {"decomposed_accent_composed", "Rene\u0301e Mu\u0308ller", "Renée Müller"},
+    {"no_letter_is_a_question_mark", "Ωμέγα 😀 李", "????? ? ?"},
+    {"lone_mark_is_a_question_mark", "\u0301ab", "?ab"},
+};
+
+enum class Entry { kTyped, kPasted };
+
+class NameInAField : public LetterWindow,
+                     public ::testing::WithParamInterface<std::tuple<NameCase, Entry>> {};
+
+TEST_P(NameInAField, ShowsItsBestFitAtOnceAndSavesIt) {
+    const auto& [name, entry] = GetParam();
+    const QString given = QString::fromUtf8(name.given);
+    const QString shown = QString::fromUtf8(name.shown);
+    TForm2& f = Create();
+    Show(f);
+    QLineEdit* edit = f.ProLabelEdit2->Edit();
+    edit->setFocus();
+    if (entry == Entry::kTyped) {
+        // One key a character, a surrogate pair included, as a keyboard or
+        // an input method sends it.
+        for (const char32_t ch : given.toUcs4()) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUcs4(&ch, 1));
+            QApplication::sendEvent(edit, &press);
+        }
+    } else {
+        QGuiApplication::clipboard()->setText(given);
+        QTest::keySequence(edit, QKeySequence::Paste);
+    }
+    EXPECT_EQ(f.ProLabelEdit2->Text(), shown);
+    EXPECT_EQ(edit->cursorPosition(), shown.size());
+    f.IAeverButton1Click();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    EXPECT_EQ(dir.Read("entete.txt"), "\r\n" +
+                                          *kilovue::ToCp1252(shown, kilovue::Unmappable::kFail) +
+                                          "\r\n\r\n\r\n\r\n\r\n\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(LetterWindow, NameInAField,
+                         ::testing::Combine(::testing::ValuesIn(kNames),
+                                            ::testing::Values(Entry::kTyped, Entry::kPasted)),
+                         [](const ::testing::TestParamInfo<NameInAField::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).row) +
+                                    (std::get<1>(info.param) == Entry::kTyped ? "_typed"
+                                                                              : "_pasted");
+                         });
 
 TEST_F(LetterWindow, TabFromEmptyLastNameShowsTheMessage) {
     TForm2& f = Create();
@@ -584,13 +659,13 @@ TEST(Cp1252Text, ConversionsAtTheWindowBoundary) {
               "a??b");
 }
 
-TEST(Cp1252Text, ValidatorKeepsTheCursorAfterWhatRemains) {
+TEST(Cp1252Text, ValidatorKeepsTheCursorAfterWhatStandsBeforeIt) {
     kilovue::Cp1252LineValidator validator;
-    QString input = QStringLiteral("ab\r\n\u03a9cd");
+    QString input = QStringLiteral("ab\r\n\u03a9cd\u0141");
     int pos = 5;  // after the omega
     EXPECT_EQ(validator.validate(input, pos), QValidator::Acceptable);
-    EXPECT_EQ(input, u"abcd"_s);
-    EXPECT_EQ(pos, 2);
+    EXPECT_EQ(input, u"ab ?cdL"_s);
+    EXPECT_EQ(pos, 4);
 }
 
 }  // namespace

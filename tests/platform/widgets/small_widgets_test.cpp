@@ -2,8 +2,12 @@
 
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPrinter>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/fonts/fonts.h"
@@ -14,6 +18,8 @@
 #include "platform/widgets/screen_fit.h"
 #include "platform/widgets/shadow_label.h"
 #include "platform/widgets/sunken_frame.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -134,6 +140,111 @@ INSTANTIATE_TEST_SUITE_P(
         BaselineCase{"window_font_11", [] { return kilovue::MsSansSerif(11); }, 11, 13},
         BaselineCase{"serif_19", [] { return kilovue::TimesNewRoman(19); }, 17, 21}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The ink of widget's picture, in device pixels: the first and last
+// columns darker than mid-grey and the sum of darkness over area (logical).
+struct Ink {
+    int first = -1, last = -1;
+    long long darkness = 0;
+    int Width() const { return first < 0 ? 0 : last - first + 1; }
+};
+
+Ink InkOf(QWidget& widget) {
+    const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Ink ink;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y) {
+            const int gray = qGray(image.pixel(x, y));
+            ink.darkness += 255 - gray;
+            if (gray < 128) {
+                if (ink.first < 0) ink.first = x;
+                ink.last = x;
+            }
+        }
+    return ink;
+}
+
+// The bold captions of both windows reach their designed widths (the
+// regular advances plus one pixel a character) and are visibly heavier
+// than the same text regular, at every scale.
+struct BoldCase {
+    const char* name;
+    const char* text;  // UTF-8
+    int designed;      // the caption's designed width, logical pixels
+    int titlePixels;   // 0: the 11-pixel caption font; else a title's
+    // One pixel for each character after the first: how much wider the
+    // ink of the bold caption is than the regular one's, at least.
+    int designedExtra() const { return static_cast<int>(QString::fromUtf8(text).size()) - 1; }
+    friend void PrintTo(const BoldCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BoldCaption : public ::testing::TestWithParam<BoldCase> {};
+
+TEST_P(BoldCaption, DesignedWidthAndHeavierStrokes) {
+    kilovue::RegisterFonts();
+    const BoldCase& c = GetParam();
+    const int pixels = c.titlePixels ? c.titlePixels : 11;
+    const auto make = [&](bool bold) {
+        auto label = std::make_unique<TLabel>();
+        label->setFont(kilovue::MsSansSerif(pixels, bold));
+        label->setText(QString::fromUtf8(c.text));
+        label->setAutoFillBackground(true);
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::Window, Qt::white);
+        colours.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(colours);
+        label->resize(c.designed + 20, pixels + 8);
+        return label;
+    };
+    const auto bold = make(true);
+    const auto regular = make(false);
+    const double scale = bold->devicePixelRatioF();
+    const Ink boldInk = InkOf(*bold);
+    const Ink regularInk = InkOf(*regular);
+    // This Tahoma's regular advances at 11 pixels run up to 6 pixels wider
+    // over a caption than the designed widths assume, so the one pixel a
+    // character brings the ink to within 4 pixels of the design, where Qt's
+    // emboldening left it 10 to 25 short.
+    EXPECT_NEAR(boldInk.Width(), c.designed * scale, 4.0 * scale + 0.5)
+        << "drawn " << boldInk.Width() << " device pixels at " << scale << "x";
+    EXPECT_GE(boldInk.Width(), regularInk.Width() + static_cast<int>(c.designedExtra() * scale))
+        << "each advance one pixel wider";
+    EXPECT_GT(boldInk.darkness, regularInk.darkness * 13 / 10) << "strokes no heavier";
+    // KILOVUE_EVIDENCE names a folder that receives each caption's picture.
+    if (const char* folder = std::getenv("KILOVUE_EVIDENCE")) {
+        std::printf("%s scale %.1f designed %d box %d drawn %d device px (regular %d)\n", c.name,
+                    scale, c.designed, bold->sizeHint().width(), boldInk.Width(),
+                    regularInk.Width());
+        bold->grab().save(QString::fromUtf8(folder) + u'/' + QString::fromUtf8(c.name) +
+                          QStringLiteral("_%1x.png").arg(scale));
+        regular->grab().save(QString::fromUtf8(folder) + u'/' + QString::fromUtf8(c.name) +
+                             QStringLiteral("_regular_%1x.png").arg(scale));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Label, BoldCaption,
+    ::testing::Values(BoldCase{"Label1", "Poids de base :", 83, 0},
+                      BoldCase{"Label2", "Poids mesuré :", 82, 0},
+                      BoldCase{"Label23", "Perte de poids calculée :", 143, 0},
+                      BoldCase{"ClignoteLabel1", "Surveillance régulière", 124, 0},
+                      BoldCase{"ClignoteLabel2", "Attention particulière", 119, 0},
+                      BoldCase{"ClignoteLabel3", "Hospitalisation", 84, 0},
+                      BoldCase{"ProLabel1", "Infos médecin :", 105, 13},
+                      BoldCase{"ProLabel2", "Enfant :", 52, 13}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A regular caption keeps Qt's regular drawing: one strike, its own advances.
+TEST(Label, RegularCaptionUnchanged) {
+    kilovue::RegisterFonts();
+    TLabel label;
+    label.setFont(kilovue::MsSansSerif(11));
+    label.setText(QStringLiteral("1%"));
+    EXPECT_EQ(kilovue::BoldDrawn(label.font()), label.font());
+    EXPECT_EQ(kilovue::BoldStrikeOffset(label.font()), 0);
+    EXPECT_EQ(label.sizeHint().width(),
+              static_cast<int>(std::ceil(QFontMetricsF(label.font()).horizontalAdvance(u"1%"_s))));
+}
 
 // The titles centre their cell in the box (16 pixels for a 16-pixel cell:
 // baseline 13), the captions of the edit boxes in their 21-pixel area
