@@ -10,7 +10,8 @@ end), so xdotool's pointer and keys there reach the program, and the
 windows are found on the screenshots by their own pixels: the compositor
 places them where it likes.
 
-usage: desktop_smoke_e2e.py <kilovue program> openbox|xwayland|wayland
+usage: desktop_smoke_e2e.py <kilovue program> openbox|xwayland|wayland [scale]
+(scale: a whole QT_SCALE_FACTOR, 1 by default)
 With KILOVUE_SHOTS=<folder>, screenshots of the lane are saved there.
 """
 import os
@@ -82,14 +83,10 @@ def masked(shot, box):
     return b"".join(rows)
 
 
-def box_of(shot, left, top, rect):
-    return shot.region(left + rect.x, top + rect.y, left + rect.x + rect.width + 20,
-                       top + rect.y + rect.height)
-
-
 class Lane:
-    def __init__(self, name, program):
+    def __init__(self, name, program, scale):
         self.name = name
+        self.scale = scale
         self.server = Session(None)
         self.helpers = []
         self.weston = None
@@ -109,8 +106,8 @@ class Lane:
             self.weston = Weston(xwayland=name == "xwayland", host=self.server.display,
                                  height=OUTPUT_HEIGHT)
             env.update(self.weston.env())
-        if "SCALE" in os.environ:
-            env["QT_SCALE_FACTOR"] = os.environ["SCALE"]
+        if scale != 1:
+            env["QT_SCALE_FACTOR"] = str(scale)
         self.program = subprocess.Popen([os.path.abspath(program)], env=env, cwd=self.server.tmp)
         self.server.program = self.program  # for the session's window search
 
@@ -142,7 +139,7 @@ class Lane:
         if folder:
             os.makedirs(folder, exist_ok=True)
             subprocess.run(["import", "-window", "root", "png:" + os.path.join(
-                folder, "%s-%s.png" % (self.name, what))], env=self.server.env, check=True)
+                folder, "%s-%dx-%s.png" % (self.name, self.scale, what))], env=self.server.env, check=True)
 
 
 def check_box_centred(s):
@@ -191,65 +188,93 @@ def slide(lane, x, y):
         time.sleep(0.2)
 
 
+class Placed:
+    """A window's client on screen at a scale: design points to screen
+    pixels."""
+
+    def __init__(self, left, top, scale):
+        self.left, self.top, self.scale = left, top, scale
+
+    def at(self, x, y):
+        return (self.left + round(x * self.scale), self.top + round(y * self.scale))
+
+    def centre(self, rect):
+        return self.at(rect.x + rect.width / 2, rect.y + rect.height / 2)
+
+    def region(self, shot, x, y, width, height):
+        x0, y0 = self.at(x, y)
+        x1, y1 = self.at(x + width, y + height)
+        return shot.region(x0, y0, x1, y1)
+
+    def box(self, shot, rect):
+        # 20 design pixels to the right: where "Impression..." shifts to.
+        return self.region(shot, rect.x, rect.y, rect.width + 20, rect.height)
+
+
 def run(lane):
-    s = lane.server
-    (left, top), shot = lane.find(WINDOW, MAIN_CLIENT, what="the main window")
+    s, k = lane.server, lane.scale
+    size = (MAIN_CLIENT[0] * k, MAIN_CLIENT[1] * k)
+    letter_size = (LETTER_CLIENT[0] * k, LETTER_CLIENT[1] * k)
+    (left, top), shot = lane.find(WINDOW, size, what="the main window")
+    w = Placed(left, top, k)
     print("main window client at %d, %d" % (left, top))
-    picture = shot.region(left + 200, top + 330, left + 340, top + 400)
+    picture = w.region(shot, 200, 330, 140, 70)
     check(len({picture[i:i + 3] for i in range(0, len(picture), 3)}) > 5,
           "the background picture is drawn")
     lane.save("started")
-    patch = [shot.region(left + 200, top + 330 + i, left + 240, top + 331 + i) for i in range(20)]
+    patch_at = w.at(200, 330)
+    patch = [shot.region(patch_at[0], patch_at[1] + i, patch_at[0] + 40, patch_at[1] + i + 1)
+             for i in range(20)]
 
     # Hover: "Quitter" turns under the pointer and stands upright again once
     # the pointer leaves the window; "Impression..." shifts and comes back.
     s.move(*AWAY)
     time.sleep(0.5)
-    upright = box_of(s.shot(), left, top, QUITTER)
-    slide(lane, left + QUITTER.x + QUITTER.width // 2, top + QUITTER.y + QUITTER.height // 2)
-    s.wait_for(lambda shot: box_of(shot, left, top, QUITTER) != upright,
+    upright = w.box(s.shot(), QUITTER)
+    slide(lane, *w.centre(QUITTER))
+    s.wait_for(lambda shot: w.box(shot, QUITTER) != upright,
                what="Quitter to turn under the pointer")
     lane.save("quitter-turning")
     s.move(*AWAY)
-    s.wait_for(lambda shot: box_of(shot, left, top, QUITTER) == upright,
+    s.wait_for(lambda shot: w.box(shot, QUITTER) == upright,
                what="Quitter to stand upright once the pointer left the window")
-    resting = box_of(s.shot(), left, top, IMPRESSION)
-    slide(lane, left + IMPRESSION_SHAFT[0], top + IMPRESSION_SHAFT[1])
-    s.wait_for(lambda shot: box_of(shot, left, top, IMPRESSION) != resting,
+    resting = w.box(s.shot(), IMPRESSION)
+    slide(lane, *w.at(*IMPRESSION_SHAFT))
+    s.wait_for(lambda shot: w.box(shot, IMPRESSION) != resting,
                what="Impression... to shift under the pointer")
     s.move(*AWAY)
-    s.wait_for(lambda shot: box_of(shot, left, top, IMPRESSION) == resting,
+    s.wait_for(lambda shot: w.box(shot, IMPRESSION) == resting,
                what="Impression... back in place once the pointer left the window")
 
     # A message box: "Calculer" with nothing typed, answered with Return.
     before = s.shot()
-    s.click(left + CALCULER.x + CALCULER.width // 2, top + CALCULER.y + CALCULER.height // 2)
+    s.click(*w.centre(CALCULER))
     s.move(*AWAY)
-    pressed = (left + CALCULER.x, top + CALCULER.y, CALCULER.width, CALCULER.height)
+    pressed = w.at(CALCULER.x, CALCULER.y) + (CALCULER.width * k, CALCULER.height * k)
     s.wait_for(lambda shot: masked(shot, pressed) != masked(before, pressed),
                what="the error report to open")
     lane.save("message-box")
-    if lane.name == "openbox":
+    if lane.name == "openbox" and k == 1:
         check_box_centred(s)
     s.run("xdotool", "key", "Return")
     time.sleep(1)
     check(lane.program.poll() is None, "running after the message box")
 
     # The letter window, closed with "Fermer".
-    s.click(left + IMPRESSION_SHAFT[0], top + IMPRESSION_SHAFT[1])
+    s.click(*w.at(*IMPRESSION_SHAFT))
     s.move(*AWAY)
-    (lleft, ltop), _ = lane.find(PINK, LETTER_CLIENT, what="the letter window")
+    (lleft, ltop), _ = lane.find(PINK, letter_size, what="the letter window")
     lane.save("letter-window")
-    s.click(lleft + FERMER.x + FERMER.width // 2, ltop + FERMER.y + FERMER.height // 2)
+    s.click(*Placed(lleft, ltop, k).centre(FERMER))
     s.move(*AWAY)
-    s.wait_for(lambda shot: find_client(shot, PINK, LETTER_CLIENT) is None,
+    s.wait_for(lambda shot: find_client(shot, PINK, letter_size) is None,
                what="the letter window to close")
 
     # A maximize request: the program goes on.
     if lane.name == "wayland":
         # The title bar Qt draws: maximize is the middle of its three
         # buttons at the right end, the title bar over the client.
-        s.click(left + MAIN_CLIENT[0] - 36, top - 15)
+        s.click(left + size[0] - 36 * k, top - 15 * k)
     else:
         s.run("xdotool", "mousemove", str(left + 200), str(top - 10), "click", "--repeat", "2",
               "1")
@@ -263,8 +288,8 @@ def run(lane):
     found = find_patch(s.shot(), patch, 40, 20)
     check(found is not None, "the main window's picture still drawn")
     if lane.program.poll() is None and found:
-        left, top = found[0] - 200, found[1] - 330
-        s.click(left + QUITTER.x + QUITTER.width // 2, top + QUITTER.y + QUITTER.height // 2)
+        w = Placed(found[0] - 200 * k, found[1] - 330 * k, k)
+        s.click(*w.centre(QUITTER))
         try:
             status = lane.program.wait(30)
         except subprocess.TimeoutExpired:
@@ -275,10 +300,11 @@ def run(lane):
 def main():
     need("xdotool", "import")
     program, name = sys.argv[1], sys.argv[2]
+    scale = int(sys.argv[3]) if len(sys.argv) > 3 else 1
     if name != "openbox" and not shutil.which("weston"):
         print("skipped: missing weston")
         return SKIP
-    lane = Lane(name, program)
+    lane = Lane(name, program, scale)
     try:
         run(lane)
     except AssertionError as failure:
