@@ -32,7 +32,9 @@ public:
 
     // Controls, back to front. The labels are TLabel (the text cell's top
     // at the label's top) and their captions plain text; the result labels'
-    // accessible names follow the text they show.
+    // accessible names follow the text they show (a threshold weight's with
+    // its percentage, "3 % : 3395"). The picture and the frame are
+    // decoration and have no accessible name.
     TImage* Image1 = nullptr;
     QLabel* Label1 = nullptr;  // "Poids de base :"
     QLabel* Label2 = nullptr;  // "Poids mesuré :"
