@@ -3,11 +3,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -16,6 +19,7 @@
 #include "assessment/core/weight_loss.h"
 #include "platform/dialogs/error_report.h"
 #include "platform/fonts/fonts.h"
+#include "platform/fonts/text_cell.h"
 #include "platform/shaped_button/shaped_button.h"
 #include "platform/widgets/announcer.h"
 #include "platform/widgets/blinking_label.h"
@@ -85,6 +89,26 @@ void SetBackground(QWidget* widget, const QColor& color) {
     widget->setAutoFillBackground(true);
 }
 
+// Puts an edit box's text where the labels put theirs: the font's text cell
+// from the box's top, so its baseline lies one cell ascent below the top,
+// level with a caption of the same top. Qt would centre it by the font's
+// typographic height, lower.
+void PutTextOnTheCellRule(QLineEdit* edit) {
+    edit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.rect = edit->rect();
+    frame.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit);
+    frame.state |= QStyle::State_Sunken;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &frame, edit);
+    // QLineEdit keeps one pixel above top-aligned text.
+    constexpr int kLineEditVerticalMargin = 1;
+    const int top = kilovue::CellOf(edit->font()).ascent - QFontMetrics(edit->font()).ascent() -
+                    kLineEditVerticalMargin - contents.top();
+    QMargins margins = edit->textMargins();
+    margins.setTop(top);
+    edit->setTextMargins(margins);
+}
 }  // namespace
 
 // Carries out each result of the assessment the moment it is handed over.
@@ -266,7 +290,10 @@ void TForm1::BuildEntries() {
     editpa->setAccessibleName(QStringLiteral("Poids mesuré"));
     // The class library's edit box takes text of any length; QLineEdit
     // would cut it at 32767 characters.
-    for (QLineEdit* edit : {editpb, editpa}) edit->setMaxLength(std::numeric_limits<int>::max());
+    for (QLineEdit* edit : {editpb, editpa}) {
+        edit->setMaxLength(std::numeric_limits<int>::max());
+        PutTextOnTheCellRule(edit);
+    }
 
     StaticText1 =
         MakeLabel(this, QString(), {184, 104, 0, kLabelHeight}, kilovue::MsSansSerif(11, true));

@@ -361,6 +361,37 @@ TEST_F(MainWindow, WeightBoxesKeepTextPastQtsCut) {
                                "' n'est pas une valeur en virgule flottante correcte.");
 }
 
+// The last row, in logical pixels, where area of the window holds ink
+// darker than mid-grey.
+int LastInkRow(QWidget& window, QRect area) {
+    const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double d = image.devicePixelRatio();
+    int last = -1;
+    for (int y = static_cast<int>(area.top() * d); y < static_cast<int>((area.bottom() + 1) * d);
+         ++y)
+        for (int x = static_cast<int>(area.left() * d);
+             x < static_cast<int>((area.right() + 1) * d); ++x)
+            if (qGray(image.pixel(x, y)) < 128) last = static_cast<int>(y / d);
+    return last;
+}
+
+// The weights' digits stand on their captions' baseline, the row below the
+// flat feet of "P" and "1": the text cell's top at the box's top, as the
+// labels have it.
+TEST_F(MainWindow, WeightDigitsOnTheCaptionsBaseline) {
+    f->show();
+    f->editpb->setText(QStringLiteral("111"));
+    f->editpa->setText(QStringLiteral("111"));
+    if (const char* folder = std::getenv("KILOVUE_EVIDENCE"))
+        f->grab(QRect(16, 24, 260, 72))
+            .save(QString::fromUtf8(folder) + QStringLiteral("/weight_boxes.png"));
+    for (const int top : {32, 64}) {
+        const int caption = LastInkRow(*f, {24, top, 10, 13});
+        const int digits = LastInkRow(*f, {140, top + 3, 20, 16});
+        EXPECT_EQ(digits, caption) << "box at " << top;
+    }
+}
+
 // The picture and the frame are decoration: unnamed, a screen reader's
 // review passes over them. The announcer speaks only when it has something
 // to say.
