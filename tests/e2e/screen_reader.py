@@ -162,6 +162,34 @@ class ScreenReader:
                 process.wait()
 
 
+def key(session, *keys, delay=80):
+    """Keys pressed one after another, as a user would."""
+    session.run("xdotool", "key", "--delay", str(delay), *keys)
+
+
+def heard(said, *parts):
+    """Whether one spoken line holds every part."""
+    return any(all(p in line for p in parts) for line in said)
+
+
+def flat_review(session, reader, lines, delay=80):
+    """Every line of the window, top to bottom, as flat review reads it;
+    lines is at least the number of lines the window has."""
+    key(session, "KP_Up", delay=delay)  # into flat review, on the focus's line
+    reader.settle(reader.mark())
+    key(session, *["KP_Home"] * lines, delay=delay)  # up to the first line
+    reader.settle(reader.mark())
+    mark = reader.mark()
+    key(session, "KP_Up", delay=delay)
+    read = reader.settle(mark)
+    for _ in range(lines):
+        mark = reader.mark()
+        key(session, "KP_Page_Up", delay=delay)
+        read += reader.settle(mark, quiet=0.8)
+    key(session, "KP_Subtract", delay=delay)  # leave flat review
+    return read
+
+
 def start(program, env=None):
     """An X server, Orca on it, then the program: (session, reader)."""
     need_orca()

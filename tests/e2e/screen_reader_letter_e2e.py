@@ -13,7 +13,7 @@ import sys
 import tempfile
 
 from controls import LETTER_TITLE, MAIN_TITLE
-from screen_reader import start
+from screen_reader import flat_review, heard, key, start
 from xsession import check, verdict
 
 LINES = ["Jean", "Martin", "12 rue de la Paix", "75001", "Paris", "123456789", "0102030405"]
@@ -21,32 +21,6 @@ LINES = ["Jean", "Martin", "12 rue de la Paix", "75001", "Paris", "123456789", "
 NAMES = ["Prénom du médecin", "Nom du médecin", "Adresse du médecin", "Code postal du médecin",
          "Ville du médecin", "ADELI du médecin", "N° de téléphone du médecin"]
 SENTENCE = "Renseignez le nom de l'enfant pour imprimer"
-
-
-def key(session, *keys):
-    session.run("xdotool", "key", "--delay", "80", *keys)
-
-
-def heard(said, *parts):
-    return any(all(p in line for p in parts) for line in said)
-
-
-def flat_review(session, reader):
-    """Every line of the window, top to bottom, as flat review reads it."""
-    key(session, "KP_Up")  # into flat review, on the focus's line
-    reader.settle(reader.mark())
-    key(session, *["KP_Home"] * 12)  # up to the first line
-    reader.settle(reader.mark())
-    lines = []
-    mark = reader.mark()
-    key(session, "KP_Up")
-    lines += reader.settle(mark)
-    for _ in range(12):
-        mark = reader.mark()
-        key(session, "KP_Page_Up")
-        lines += reader.settle(mark, quiet=0.8)
-    key(session, "KP_Subtract")  # leave flat review
-    return lines
 
 
 def main():
@@ -75,7 +49,7 @@ def main():
         check(heard(said, "Prénom de l'enfant"), "the letter window opens on the child's "
               "first name; heard %r" % said)
 
-        lines = flat_review(session, reader)
+        lines = flat_review(session, reader, 12)
         transcript.append(("flat review", lines))
         for name, value in zip(NAMES, LINES):
             check(any(name in line and value in line

@@ -12,35 +12,10 @@ Must itself run inside `dbus-run-session`. usage: screen_reader_main_e2e.py
 import sys
 
 from controls import MAIN_TITLE
-from screen_reader import start
+from screen_reader import flat_review, heard, key, start
 from xsession import check, verdict
 
 REPORT = "'abc' n'est pas une valeur en virgule flottante correcte."
-
-
-def key(session, *keys):
-    session.run("xdotool", "key", "--delay", "60", *keys)
-
-
-def heard(said, *parts):
-    return any(all(p in line for p in parts) for line in said)
-
-
-def flat_review(session, reader):
-    """Every line of the window, top to bottom, as flat review reads it."""
-    key(session, "KP_Up")  # into flat review, on the focus's line
-    reader.settle(reader.mark())
-    key(session, *["KP_Home"] * 14)  # up to the first line
-    reader.settle(reader.mark())
-    mark = reader.mark()
-    key(session, "KP_Up")
-    lines = reader.settle(mark)
-    for _ in range(14):
-        mark = reader.mark()
-        key(session, "KP_Page_Up")
-        lines += reader.settle(mark, quiet=0.8)
-    key(session, "KP_Subtract")  # leave flat review
-    return lines
 
 
 def main():
@@ -81,7 +56,7 @@ def main():
                   "the gauge's scale is never read (%r); heard %r" % (wrong, said))
             if number == 0:
                 # Each threshold weight with its percentage; no decoration.
-                lines = flat_review(session, reader)
+                lines = flat_review(session, reader, 14)
                 transcript.append(("flat review", lines))
                 for k in (1, 3, 10):
                     pair = "%d %% : %d" % (k, 1000 - 10 * k)
