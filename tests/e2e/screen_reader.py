@@ -190,6 +190,14 @@ def flat_review(session, reader, lines, delay=80):
     return read
 
 
+def write_transcript(path, transcript, reader):
+    """What was heard at each step, into path, and Orca's own log beside it."""
+    with open(path, "w", encoding="utf-8") as out:
+        for step, said in transcript:
+            out.write("## %s\n" % step + "".join("  %s\n" % line for line in said))
+    reader.keep_log(path + ".orca-debug.out")
+
+
 def start(program, env=None):
     """An X server, Orca on it, then the program: (session, reader)."""
     need_orca()

@@ -13,7 +13,7 @@ import sys
 import tempfile
 
 from controls import LETTER_TITLE, MAIN_TITLE
-from screen_reader import flat_review, heard, key, start
+from screen_reader import flat_review, heard, key, start, write_transcript
 from xsession import check, verdict
 
 LINES = ["Jean", "Martin", "12 rue de la Paix", "75001", "Paris", "123456789", "0102030405"]
@@ -87,10 +87,7 @@ def main():
         check(session.program.poll() is None, "the program is still running")
     finally:
         if len(sys.argv) > 2:
-            with open(sys.argv[2], "w", encoding="utf-8") as out:
-                for step, said in transcript:
-                    out.write("## %s\n" % step + "".join("  %s\n" % line for line in said))
-            reader.keep_log(sys.argv[2] + ".orca-debug.out")
+            write_transcript(sys.argv[2], transcript, reader)
         reader.close()
         session.close()
         shutil.rmtree(home, ignore_errors=True)

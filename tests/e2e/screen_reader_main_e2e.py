@@ -12,7 +12,7 @@ Must itself run inside `dbus-run-session`. usage: screen_reader_main_e2e.py
 import sys
 
 from controls import MAIN_TITLE
-from screen_reader import flat_review, heard, key, start
+from screen_reader import flat_review, heard, key, start, write_transcript
 from xsession import check, verdict
 
 REPORT = "'abc' n'est pas une valeur en virgule flottante correcte."
@@ -81,10 +81,7 @@ def main():
         check(session.program.poll() is None, "the program is still running")
     finally:
         if len(sys.argv) > 2:
-            with open(sys.argv[2], "w", encoding="utf-8") as out:
-                for step, said in transcript:
-                    out.write("## %s\n" % step + "".join("  %s\n" % line for line in said))
-            reader.keep_log(sys.argv[2] + ".orca-debug.out")
+            write_transcript(sys.argv[2], transcript, reader)
         reader.close()
         session.close()
     return verdict()
