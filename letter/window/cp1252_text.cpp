@@ -40,13 +40,7 @@ bool IsLineBreak(char32_t ch) {
 }
 
 bool AllInCodePage(QStringView text) {
-    const std::u16string_view units = Utf16Of(text);
-    for (std::size_t i = 0; i < units.size();) {
-        const Utf16Char at = Utf16CharAt(units, i);
-        if (!UnicodeToCp1252(at.code)) return false;
-        i += at.size;
-    }
-    return true;
+    return Utf16ToCp1252(Utf16Of(text), Unmappable::kFail).has_value();
 }
 
 // What stands in the field for one character and its combining marks.
