@@ -197,22 +197,21 @@ void TPrinter::BeginDoc() {
         // does. It writes into memory instead (a file name keeps the queue's
         // engine and page, and stops it from handing the job over itself),
         // and EndDoc hands the job over.
-        spool_.reset(SpoolHook() ? SpoolHook()() : ::memfd_create("kilovue-job", MFD_CLOEXEC));
-        if (!spool_) kilovue::ThrowIoError(errno);
-        device_->setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(spool_.get()));
+        page_.reset(SpoolHook() ? SpoolHook()() : ::memfd_create("kilovue-job", MFD_CLOEXEC));
+        if (!page_) kilovue::ThrowIoError(errno);
     } else {
         // Qt's PDF writer drops write errors: it writes into memory, and
         // the program writes the file itself.
         file_.reset(::open(fileName_.toLocal8Bit().constData(),
                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
         if (!file_) throw kilovue::Error("Imprimante sélectionnée incorrecte");
-        memory_.reset(::memfd_create("kilovue-letter", MFD_CLOEXEC));
-        if (!memory_) {
+        page_.reset(::memfd_create("kilovue-letter", MFD_CLOEXEC));
+        if (!page_) {
             CloseFile(/*remove=*/true);
             throw kilovue::Error("Imprimante sélectionnée incorrecte");
         }
-        device_->setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(memory_.get()));
     }
+    device_->setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(page_.get()));
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(device_.get())) {
         if (toFile)
@@ -353,7 +352,7 @@ int Submit(const Job& job, http_t* http, const std::atomic<bool>& abandoned) {
 
 void TPrinter::HandOver() {
     device_->setOutputFileName(QString());
-    kilovue::UniqueFd spool = std::move(spool_);
+    kilovue::UniqueFd spool = std::move(page_);
     if (const int error = SpoolError(spool.get())) kilovue::ThrowIoError(error);
 
     // The print system takes the job on a thread of its own, on a
@@ -376,7 +375,7 @@ void TPrinter::HandOver() {
 }
 
 void TPrinter::DropSpool() {
-    spool_.reset();
+    page_.reset();
     device_->setOutputFileName(QString());
 }
 
@@ -388,11 +387,11 @@ kilovue::TestHook<int()>& TPrinter::SpoolHook() {
 int TPrinter::WriteFile() {
     int error = 0;
     struct stat info {};
-    if (::fstat(memory_.get(), &info) != 0) error = errno;
+    if (::fstat(page_.get(), &info) != 0) error = errno;
     void* pdf = MAP_FAILED;
     if (!error && info.st_size > 0) {
         pdf = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE,
-                     memory_.get(), 0);
+                     page_.get(), 0);
         if (pdf == MAP_FAILED) error = errno;
     }
     if (!error && pdf != MAP_FAILED)
@@ -408,7 +407,7 @@ int TPrinter::WriteFile() {
 }
 
 void TPrinter::CloseFile(bool remove) {
-    memory_.reset();
+    page_.reset();
     file_.reset();
     if (remove) ::unlink(fileName_.toLocal8Bit().constData());
 }

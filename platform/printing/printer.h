@@ -163,10 +163,9 @@ private:
     std::unique_ptr<QPrinter> device_;
     QString queue_;                // the last queue chosen, kept while printing to a file
     bool queueTakesJobs_ = false;  // as the print system last said
-    QString fileName_;             // the chosen file; Qt writes into memory_ meanwhile
-    kilovue::UniqueFd memory_;     // the PDF of the page under way when printing to a file
+    QString fileName_;             // the chosen file; Qt writes into page_ meanwhile
+    kilovue::UniqueFd page_;       // the PDF of the page under way, made by Qt in memory
     kilovue::UniqueFd file_;       // the chosen file, opened by BeginDoc
-    kilovue::UniqueFd spool_;      // the page of a job for a queue, made by Qt
     bool handingOver_ = false;     // the job is on its way to the print system
     std::unique_ptr<QPainter> painter_;
     TPrinterCanvas canvas_;
