@@ -28,6 +28,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/picture_control.h"
 #include "platform/widgets/png_icon.h"
+#include "platform/widgets/radio_button.h"
 #include "platform/widgets/screen_fit.h"
 #include "platform/widgets/sunken_frame.h"
 #include "resources/resources.h"
@@ -352,7 +353,7 @@ void TForm1::BuildUnitChoice() {
     };
     const QColor windowColor = kilovue::FromTColor(kWindowColor);
     for (const auto& u : units) {
-        auto* radio = new QRadioButton(QString::fromUtf8(u.text), this);
+        auto* radio = new TRadioButton(QString::fromUtf8(u.text), this);
         radio->setGeometry(288, u.top, 41, 17);
         radio->setAccessibleName(radio->text());
         radio->setAccessibleDescription(QString::fromUtf8(u.description));

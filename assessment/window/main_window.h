@@ -58,7 +58,7 @@ public:
     TIAeverButton* IAeverButton2 = nullptr;  // "Calculer"
     TIAeverButton* IAeverButton3 = nullptr;  // "Effacer"
     TIAeverButton* IAeverButton4 = nullptr;  // "Quitter"
-    QRadioButton* RadioButton1 = nullptr;    // "g."
+    QRadioButton* RadioButton1 = nullptr;    // "g." (a TRadioButton)
     QRadioButton* RadioButton2 = nullptr;    // "Kg"
     // Not on screen: after each "Calculer" that ends, it tells a screen
     // reader the whole result at once: the percentage, the weight lost and

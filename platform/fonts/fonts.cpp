@@ -22,11 +22,12 @@ namespace kilovue {
 //   Tahoma is the scalable face that succeeded it, with close widths, so
 //   captions keep to their designed boxes.
 // - "Tahoma" -> the same Tahoma file. Only the regular file is loaded:
-//   the package's tahomabd.ttf draws strokes of regular weight, spaced
-//   wider, so a bold caption would neither look bold nor keep its width.
-//   Qt's own emboldening of the regular face thickens the strokes but keeps
-//   the regular advances, so the captions fall short of their designed
-//   widths; the captions draw bold themselves instead (BoldDrawn).
+//   the package's tahomabd.ttf draws strokes of regular weight, so a bold
+//   caption drawn with it would not look bold. Qt's own emboldening of the
+//   regular face thickens the strokes but keeps the regular advances, so
+//   the captions fall short of their designed widths; the captions draw
+//   bold themselves instead, with the widths of the designed face
+//   (bold_text.h).
 // - "Times New Roman" -> Liberation Serif, which fontconfig already picks
 //   and whose advance widths match it.
 // fonts-wine lives outside fontconfig's search path, so its files are
@@ -46,7 +47,13 @@ QFont Make(const QStringList& families, int pixelHeight, bool bold) {
     return font;
 }
 
+const QString kMsSansSerif = QStringLiteral("MS Sans Serif");
+
 QStringList SansFamilies() { return {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")}; }
+
+// The designed name closes the list: no file of that family is loaded, so
+// it is never matched and only says which face the font stands for.
+QStringList MsSansSerifFamilies() { return SansFamilies() << kMsSansSerif; }
 
 QStringList SerifFamilies() {
     return {QStringLiteral("Liberation Serif"), QStringLiteral("Times New Roman")};
@@ -54,7 +61,7 @@ QStringList SerifFamilies() {
 
 }  // namespace
 
-bool RegisterFontFile(const QString& path) {
+QByteArray ReadFontFile(const QString& path) {
     // Opened first and checked on the descriptor, so what is read is what
     // was checked.
     const UniqueFd fd(
@@ -62,7 +69,7 @@ bool RegisterFontFile(const QString& path) {
     struct stat info {};
     if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
         info.st_size > kMaxFontFileSize)
-        return false;
+        return {};
     QByteArray data(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
     qsizetype got = 0;
     while (got < data.size()) {
@@ -71,10 +78,26 @@ bool RegisterFontFile(const QString& path) {
         if (n > 0) {
             got += n;
         } else if (n == 0 || errno != EINTR) {
-            return false;  // shrunk or unreadable while read: no half font
+            return {};  // shrunk or unreadable while read: no half font
         }
     }
-    return QFontDatabase::addApplicationFontFromData(data) >= 0;
+    return data;
+}
+
+bool RegisterFontFile(const QString& path) {
+    const QByteArray data = ReadFontFile(path);
+    return !data.isEmpty() && QFontDatabase::addApplicationFontFromData(data) >= 0;
+}
+
+QString WineFontFolder() { return kWineFonts; }
+
+DesignedFace DesignedFaceOf(const QFont& font) {
+    const QStringList families = font.families();
+    if (families.isEmpty()) return DesignedFace::kOther;
+    if (families.back() == kMsSansSerif) return DesignedFace::kMsSansSerif;
+    if (families == SansFamilies()) return DesignedFace::kTahoma;
+    if (families == SerifFamilies()) return DesignedFace::kTimesNewRoman;
+    return DesignedFace::kOther;
 }
 
 void RegisterFonts() {
@@ -84,21 +107,13 @@ void RegisterFonts() {
     RegisterFontFile(kWineFonts + QStringLiteral("tahoma.ttf"));
 }
 
-QFont MsSansSerif(int pixelHeight, bool bold) { return Make(SansFamilies(), pixelHeight, bold); }
+QFont MsSansSerif(int pixelHeight, bool bold) {
+    return Make(MsSansSerifFamilies(), pixelHeight, bold);
+}
 
 QFont Tahoma(int pixelHeight, bool bold) { return Make(SansFamilies(), pixelHeight, bold); }
 
 QFont TimesNewRoman(int pixelHeight, bool bold) { return Make(SerifFamilies(), pixelHeight, bold); }
-
-QFont BoldDrawn(const QFont& font) {
-    if (!font.bold()) return font;
-    QFont regular = font;
-    regular.setBold(false);
-    regular.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    return regular;
-}
-
-int BoldStrikeOffset(const QFont& font) { return font.bold() ? 1 : 0; }
 
 QFont PrintingFont() {
     QFont font;

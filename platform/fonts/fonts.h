@@ -24,15 +24,18 @@ QFont MsSansSerif(int pixelHeight, bool bold = false);
 QFont Tahoma(int pixelHeight, bool bold = false);
 QFont TimesNewRoman(int pixelHeight, bool bold = false);
 
-// Bold as the designed windows get it from a face without a bold file:
-// the regular outline drawn twice, one logical pixel apart (so as many
-// device pixels as the screen's scale), every advance one logical pixel
-// wider. BoldDrawn is the font such text is laid out and drawn with: for a
-// bold font, the same font regular with one pixel of letter spacing; the
-// font itself otherwise. BoldStrikeOffset is how far right the second
-// drawing lies, in logical pixels: 1 for a bold font, 0 otherwise.
-QFont BoldDrawn(const QFont& font);
-int BoldStrikeOffset(const QFont& font);
+// Reads the whole font file at path under the rules RegisterFontFile
+// states, without adding it anywhere. Empty when it may not be read.
+QByteArray ReadFontFile(const QString& path);
+
+// Where the fonts' files are: the folder of fonts-wine.
+QString WineFontFolder();
+
+// The typeface a font of MsSansSerif, Tahoma or TimesNewRoman stands for,
+// whatever file draws it. Bold text takes its widths from it
+// (platform/fonts/bold_text.h).
+enum class DesignedFace { kMsSansSerif, kTahoma, kTimesNewRoman, kOther };
+DesignedFace DesignedFaceOf(const QFont& font);
 
 // The printer's text font: the "MS Sans Serif" substitute at 8 points,
 // scalable to the printer's resolution, drawn unshaped (no ligatures, no

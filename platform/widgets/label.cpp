@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "platform/fonts/fonts.h"
+#include "platform/fonts/bold_text.h"
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
@@ -26,11 +26,15 @@ int TLabel::Baseline() const {
     return top + cell.ascent;
 }
 
+// The width the text covers: a bold font's own, else Qt's advance.
+int TLabel::TextWidth() const {
+    if (font().bold()) return kilovue::BoldTextWidth(font(), text());
+    return static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text())));
+}
+
 QSize TLabel::sizeHint() const {
     const QMargins margins = contentsMargins();
-    const int advance = static_cast<int>(
-        std::ceil(QFontMetricsF(kilovue::BoldDrawn(font())).horizontalAdvance(text())));
-    return {advance + margins.left() + margins.right(),
+    return {TextWidth() + margins.left() + margins.right(),
             Cell().Height() + margins.top() + margins.bottom()};
 }
 
@@ -40,8 +44,8 @@ void TLabel::paintEvent(QPaintEvent*) {
     if (text().isEmpty()) return;
     QPainter painter(this);
     const QRect box = contentsRect();
-    const QFont drawn = kilovue::BoldDrawn(font());
-    const qreal advance = QFontMetricsF(drawn).horizontalAdvance(text());
+    const bool bold = font().bold();
+    const qreal advance = bold ? TextWidth() : QFontMetricsF(font()).horizontalAdvance(text());
     qreal x = box.left();
     if (alignment() & Qt::AlignRight)
         x = box.right() + 1 - advance;
@@ -50,10 +54,12 @@ void TLabel::paintEvent(QPaintEvent*) {
     const QPalette::ColorGroup group =
         isEnabled() ? (isActiveWindow() ? QPalette::Active : QPalette::Inactive)
                     : QPalette::Disabled;
-    painter.setFont(drawn);
     painter.setPen(palette().color(group, foregroundRole()));
     const QPointF origin(std::round(x), Baseline());
-    painter.drawText(origin, text());
-    if (const int offset = kilovue::BoldStrikeOffset(font()))
-        painter.drawText(origin + QPointF(offset, 0), text());
+    if (bold) {
+        kilovue::DrawBoldText(painter, origin, font(), text());
+    } else {
+        painter.setFont(font());
+        painter.drawText(origin, text());
+    }
 }

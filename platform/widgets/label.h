@@ -7,9 +7,9 @@
 // would place the text by the font file's typographic metrics instead,
 // a few pixels higher. The size hint is the text's advance by the cell's
 // height: a label at least that large never cuts its caption. A bold font
-// is drawn as kilovue::BoldDrawn describes (the regular outline twice, one
-// pixel apart, each advance one pixel wider), whatever Qt would make of
-// it. A disabled label draws its text in the palette's disabled colour.
+// is drawn as platform/fonts/bold_text.h describes (the regular outline
+// twice, one pixel apart, at the designed face's bold widths), whatever Qt
+// would make of it. A disabled label draws its text in the palette's disabled colour.
 
 #include <QLabel>
 
@@ -30,5 +30,8 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    // The width the caption's text covers, in logical pixels.
+    int TextWidth() const;
+
     void paintEvent(QPaintEvent* event) override;
 };

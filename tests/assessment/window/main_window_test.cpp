@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -389,6 +391,35 @@ TEST_F(MainWindow, WeightDigitsOnTheCaptionsBaseline) {
         const int caption = LastInkRow(*f, {24, top, 10, 13});
         const int digits = LastInkRow(*f, {140, top + 3, 20, 16});
         EXPECT_EQ(digits, caption) << "box at " << top;
+    }
+}
+
+// The unit captions stand where the labels' rule puts a caption in a box of
+// their height: the 13-pixel text cell centred in the 17-pixel button, so
+// the baseline is 13 pixels below its top and the flat foot of "K" and the
+// period of "g." end on the row above it, wherever the style would centre
+// the text.
+TEST_F(MainWindow, UnitCaptionsOnTheCellRule) {
+    f->show();
+    if (const char* folder = std::getenv("KILOVUE_EVIDENCE"))
+        f->grab().save(QString::fromUtf8(folder) + QStringLiteral("/main_window.png"));
+    const struct {
+        QRadioButton* radio;
+        int characterIndex;  // a character standing on the baseline
+    } units[] = {{f->RadioButton1, 1}, {f->RadioButton2, 0}};
+    for (const auto& u : units) {
+        SCOPED_TRACE(u.radio->text().toStdString());
+        QStyleOptionButton option;
+        option.initFrom(u.radio);
+        option.text = u.radio->text();
+        const QRect contents =
+            u.radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, u.radio);
+        const QFontMetrics metrics(u.radio->font());
+        const int left =
+            contents.left() + metrics.horizontalAdvance(u.radio->text().left(u.characterIndex));
+        const int width = metrics.horizontalAdvance(u.radio->text().at(u.characterIndex));
+        const QPoint at = u.radio->mapTo(f, QPoint(left, 0));
+        EXPECT_EQ(LastInkRow(*f, {at.x(), at.y(), width, 17}), u.radio->y() + 13 - 1);
     }
 }
 

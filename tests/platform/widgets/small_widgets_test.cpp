@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/fonts/bold_text.h"
 #include "platform/fonts/fonts.h"
 #include "platform/fonts/text_cell.h"
 #include "platform/widgets/captioned_edit.h"
@@ -164,57 +165,65 @@ Ink InkOf(QWidget& widget) {
     return ink;
 }
 
-// The bold captions of both windows reach their designed widths (the
-// regular advances plus one pixel a character) and are visibly heavier
-// than the same text regular, at every scale.
+// The bold captions of both windows at their designed widths: those of
+// the designed faces' bold (MS Sans Serif's regular advances plus one pixel
+// a character and the second strike's pixel; Tahoma's bold file), whatever
+// the drawn Tahoma outline's own advances. The caption covers its designed
+// width to a pixel at every scale; its ink spans what the designed face's
+// ink spans (MS Sans Serif's bitmaps: from the first glyph's left bearing
+// to the second strike of the last) to a pixel, a scaled pixel more on a
+// scaled screen; and its strokes are visibly heavier than the same text
+// regular.
 struct BoldCase {
     const char* name;
     const char* text;  // UTF-8
-    int designed;      // the caption's designed width, logical pixels
-    int titlePixels;   // 0: the 11-pixel caption font; else a title's
-    // One pixel for each character after the first: how much wider the
-    // ink of the bold caption is than the regular one's, at least.
-    int designedExtra() const { return static_cast<int>(QString::fromUtf8(text).size()) - 1; }
+    FontMaker font;
+    int designed;     // the caption's designed width, logical pixels
+    int designedInk;  // its ink's width in the designed face; 0: not known
     friend void PrintTo(const BoldCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BoldCaption : public ::testing::TestWithParam<BoldCase> {};
 
+std::unique_ptr<TLabel> BlackOnWhite(const QFont& font, const QString& text, QSize size) {
+    auto label = std::make_unique<TLabel>();
+    label->setFont(font);
+    label->setText(text);
+    label->setAutoFillBackground(true);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    colours.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(colours);
+    label->resize(size);
+    return label;
+}
+
 TEST_P(BoldCaption, DesignedWidthAndHeavierStrokes) {
     kilovue::RegisterFonts();
     const BoldCase& c = GetParam();
-    const int pixels = c.titlePixels ? c.titlePixels : 11;
-    const auto make = [&](bool bold) {
-        auto label = std::make_unique<TLabel>();
-        label->setFont(kilovue::MsSansSerif(pixels, bold));
-        label->setText(QString::fromUtf8(c.text));
-        label->setAutoFillBackground(true);
-        QPalette colours = label->palette();
-        colours.setColor(QPalette::Window, Qt::white);
-        colours.setColor(QPalette::WindowText, Qt::black);
-        label->setPalette(colours);
-        label->resize(c.designed + 20, pixels + 8);
-        return label;
-    };
-    const auto bold = make(true);
-    const auto regular = make(false);
+    const QFont font = c.font();
+    QFont regularFont = font;
+    regularFont.setBold(false);
+    const QString text = QString::fromUtf8(c.text);
+    const QSize size(c.designed + 20, 24);
+    const auto bold = BlackOnWhite(font, text, size);
+    const auto regular = BlackOnWhite(regularFont, text, size);
     const double scale = bold->devicePixelRatioF();
     const Ink boldInk = InkOf(*bold);
     const Ink regularInk = InkOf(*regular);
-    // This Tahoma's regular advances at 11 pixels run up to 6 pixels wider
-    // over a caption than the designed widths assume, so the one pixel a
-    // character brings the ink to within 4 pixels of the design, where Qt's
-    // emboldening left it 10 to 25 short.
-    EXPECT_NEAR(boldInk.Width(), c.designed * scale, 4.0 * scale + 0.5)
-        << "drawn " << boldInk.Width() << " device pixels at " << scale << "x";
-    EXPECT_GE(boldInk.Width(), regularInk.Width() + static_cast<int>(c.designedExtra() * scale))
-        << "each advance one pixel wider";
+    EXPECT_NEAR(bold->sizeHint().width(), c.designed, 1) << "the width the caption takes";
+    if (c.designedInk) {
+        EXPECT_NEAR(boldInk.Width(), c.designedInk * scale, scale == 1 ? 1 : scale + 1)
+            << "drawn " << boldInk.Width() << " device pixels at " << scale << "x";
+    }
+    EXPECT_LE(boldInk.last, static_cast<int>(bold->sizeHint().width() * scale))
+        << "the ink stays in the caption's width";
     EXPECT_GT(boldInk.darkness, regularInk.darkness * 13 / 10) << "strokes no heavier";
     // KILOVUE_EVIDENCE names a folder that receives each caption's picture.
     if (const char* folder = std::getenv("KILOVUE_EVIDENCE")) {
-        std::printf("%s scale %.1f designed %d box %d drawn %d device px (regular %d)\n", c.name,
-                    scale, c.designed, bold->sizeHint().width(), boldInk.Width(),
-                    regularInk.Width());
+        std::printf("%s scale %.1f designed %d box %d ink %d..%d = %d device px (regular %d)\n",
+                    c.name, scale, c.designed, bold->sizeHint().width(), boldInk.first,
+                    boldInk.last, boldInk.Width(), regularInk.Width());
         bold->grab().save(QString::fromUtf8(folder) + u'/' + QString::fromUtf8(c.name) +
                           QStringLiteral("_%1x.png").arg(scale));
         regular->grab().save(QString::fromUtf8(folder) + u'/' + QString::fromUtf8(c.name) +
@@ -222,16 +231,20 @@ TEST_P(BoldCaption, DesignedWidthAndHeavierStrokes) {
     }
 }
 
+QFont Tahoma11Bold() { return kilovue::Tahoma(11, true); }
+QFont Window11Bold() { return kilovue::MsSansSerif(11, true); }
+QFont Title13Bold() { return kilovue::MsSansSerif(13, true); }
+
 INSTANTIATE_TEST_SUITE_P(
     Label, BoldCaption,
-    ::testing::Values(BoldCase{"Label1", "Poids de base :", 83, 0},
-                      BoldCase{"Label2", "Poids mesuré :", 82, 0},
-                      BoldCase{"Label23", "Perte de poids calculée :", 143, 0},
-                      BoldCase{"ClignoteLabel1", "Surveillance régulière", 124, 0},
-                      BoldCase{"ClignoteLabel2", "Attention particulière", 119, 0},
-                      BoldCase{"ClignoteLabel3", "Hospitalisation", 84, 0},
-                      BoldCase{"ProLabel1", "Infos médecin :", 105, 13},
-                      BoldCase{"ProLabel2", "Enfant :", 52, 13}),
+    ::testing::Values(BoldCase{"Label1", "Poids de base :", Tahoma11Bold, 83, 0},
+                      BoldCase{"Label2", "Poids mesuré :", Tahoma11Bold, 82, 0},
+                      BoldCase{"Label23", "Perte de poids calculée :", Window11Bold, 143, 140},
+                      BoldCase{"ClignoteLabel1", "Surveillance régulière", Window11Bold, 124, 122},
+                      BoldCase{"ClignoteLabel2", "Attention particulière", Window11Bold, 119, 118},
+                      BoldCase{"ClignoteLabel3", "Hospitalisation", Window11Bold, 84, 82},
+                      BoldCase{"ProLabel1", "Infos médecin :", Title13Bold, 105, 102},
+                      BoldCase{"ProLabel2", "Enfant :", Title13Bold, 52, 49}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A regular caption keeps Qt's regular drawing: one strike, its own advances.
@@ -242,6 +255,7 @@ TEST(Label, RegularCaptionUnchanged) {
     label.setText(QStringLiteral("1%"));
     EXPECT_EQ(kilovue::BoldDrawn(label.font()), label.font());
     EXPECT_EQ(kilovue::BoldStrikeOffset(label.font()), 0);
+    EXPECT_TRUE(kilovue::BoldPenPositions(label.font(), label.text()).empty());
     EXPECT_EQ(label.sizeHint().width(),
               static_cast<int>(std::ceil(QFontMetricsF(label.font()).horizontalAdvance(u"1%"_s))));
 }
