@@ -23,6 +23,7 @@
 #include "platform/shaped_button/shaped_button.h"
 #include "platform/widgets/announcer.h"
 #include "platform/widgets/blinking_label.h"
+#include "platform/widgets/client_size.h"
 #include "platform/widgets/colors.h"
 #include "platform/widgets/gauge.h"
 #include "platform/widgets/label.h"
@@ -176,21 +177,15 @@ void TForm1::SetUpWindow() {
     setWindowTitle(
         QStringLiteral("Kilovue    :   Calcul du pourcentage de perte de poids chez les enfants."));
     setWindowIcon(PngIcon(MainWindowIconPaths()));
-    // Under native Wayland, Qt 6.4 draws the title bar itself and offers
-    // maximize and full screen whatever the size limits; a window that
-    // then keeps its size breaks the protocol and the compositor ends the
-    // program. There the window may grow, its contents staying at the
-    // top-left on the window colour; elsewhere the client is the contents'
-    // size, and the title bar offers no maximize, which would do nothing.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        setMinimumSize(537, 409);
-    } else {
-        setFixedSize(537, 409);
+    // The client is the contents' size; on native Wayland it follows a
+    // maximize, its contents staying at the top-left on the window colour.
+    // Elsewhere the title bar offers no maximize, which would do nothing
+    // (Qt 6.4's own title bar on Wayland always shows one).
+    kilovue::KeepClientSize(*this, {537, 409});
+    if (!kilovue::OnWayland())
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                        Qt::WindowCloseButtonHint);
-    }
-    resize(537, 409);
     move(kDesignedPosition);  // fitted to the screen when first shown
     setFont(MsSansSerif(11, false));
     QPalette palette = this->palette();

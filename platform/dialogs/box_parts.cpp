@@ -3,17 +3,68 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/dialogs/application_title.h"
 
 namespace kilovue {
 
+namespace {
+
+bool OnWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// The box's own title bar on native Wayland: its caption and a close box;
+// a press on it hands the move to the compositor.
+class TitleBar final : public QWidget {
+public:
+    explicit TitleBar(QDialog& dialog) : QWidget(&dialog) {
+        setObjectName(QStringLiteral("kilovue-title-bar"));
+        auto* caption = new QLabel(this);
+        caption->setTextFormat(Qt::PlainText);
+        caption->setText(dialog.windowTitle());
+        QFont bold = caption->font();
+        bold.setBold(true);
+        caption->setFont(bold);
+        auto* close = new QToolButton(this);
+        close->setText(QStringLiteral("\u00D7"));
+        close->setAutoRaise(true);
+        close->setFocusPolicy(Qt::NoFocus);
+        close->setAccessibleName(QStringLiteral("Fermer"));
+        QObject::connect(close, &QToolButton::clicked, &dialog, &QDialog::reject);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(caption, 1);
+        row->addWidget(close);
+    }
+
+private:
+    void mousePressEvent(QMouseEvent* event) override {
+        QWindow* window = this->window()->windowHandle();
+        if (event->button() == Qt::LeftButton && window) window->startSystemMove();
+    }
+};
+
+}  // namespace
+
 void SetUpBox(QDialog& dialog) {
-    dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // Qt 6.4 draws the title bar itself on native Wayland, with a maximize
+    // button whatever the window's size limits; a box of fixed size draws
+    // its own there, without one.
+    if (OnWayland())
+        dialog.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    else
+        dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                              Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowCloseButtonHint);
     dialog.setWindowTitle(ApplicationTitle());
     dialog.setModal(true);
 }
@@ -73,6 +124,11 @@ private:
 }  // namespace
 
 void CentreBox(QDialog& dialog, QPushButton& ok) {
+    auto* layout = qobject_cast<QBoxLayout*>(dialog.layout());
+    if (OnWayland() && layout &&
+        !dialog.findChild<QWidget*>(QStringLiteral("kilovue-title-bar"),
+                                    Qt::FindDirectChildrenOnly))
+        layout->insertWidget(0, new TitleBar(dialog));
     dialog.adjustSize();
     CentreFrame(dialog);
     if (!dialog.findChild<QObject*>(QStringLiteral("kilovue-frame-centring"),

@@ -10,8 +10,15 @@ end), so xdotool's pointer and keys there reach the program, and the
 windows are found on the screenshots by their own pixels: the compositor
 places them where it likes.
 
-usage: desktop_smoke_e2e.py <kilovue program> openbox|xwayland|wayland [scale]
-(scale: a whole QT_SCALE_FACTOR, 1 by default)
+On native Wayland the compositor's own full screen (Super+Shift+F) and
+resize (Super and a drag with the right button) leave the main window's
+client its size and its contents where they were, and a maximize, from
+Qt's title bar or the compositor's Super+Shift+M, leaves it running.
+
+usage: desktop_smoke_e2e.py <kilovue program> openbox|xwayland|wayland [scale [qt]]
+scale: a whole factor, 1 by default: under weston the compositor's output
+scale (as a desktop set to 200 % gives), with "qt" QT_SCALE_FACTOR instead
+at an output scale of 1; under openbox always QT_SCALE_FACTOR.
 With KILOVUE_SHOTS=<folder>, screenshots of the lane are saved there.
 """
 import os
@@ -71,11 +78,12 @@ def find_patch(shot, rows, width, height):
     return None
 
 
-def masked(shot, box):
-    """The shot below the panel, with the box (x, y, width, height) blanked."""
+def masked(shot, box, scale=1):
+    """The shot below the panel (`scale` times its height), with the box
+    (x, y, width, height) blanked."""
     x0, y0, width, height = box
     rows = []
-    for y in range(PANEL, shot.height):
+    for y in range(PANEL * scale, shot.height):
         row = shot.region(0, y, shot.width, y + 1)
         if y0 <= y < y0 + height:
             row = row[:3 * x0] + bytes(3 * width) + row[3 * (x0 + width):]
@@ -84,10 +92,19 @@ def masked(shot, box):
 
 
 class Lane:
-    def __init__(self, name, program, scale):
+    def __init__(self, name, program, scale, by_qt):
         self.name = name
         self.scale = scale
-        self.server = Session(None)
+        # Under weston scaled by its output, the compositor's title bars and
+        # positions are in logical pixels, each `scale` screen pixels.
+        self.output_scale = 1 if by_qt or name == "openbox" else scale
+        self.tag = "%dx%s" % (scale, "-qt" if by_qt and name != "openbox" else "")
+        # A scaled output shows the same logical desktop on a screen as many
+        # times larger, as a 200 % desktop does.
+        k = self.output_scale
+        self.server = Session(None, screen="%dx%dx24" % (1280 * k, 1024 * k))
+        self.away = (AWAY[0] * k, AWAY[1] * k)
+        self.outside = (OUTSIDE_OUTPUT[0] * k, OUTSIDE_OUTPUT[1] * k)
         self.helpers = []
         self.weston = None
         env = {k: v for k, v in os.environ.items()
@@ -102,11 +119,11 @@ class Lane:
             time.sleep(1)
             env["DISPLAY"] = self.server.display
         else:
-            self.server.move(*OUTSIDE_OUTPUT)
+            self.server.move(*self.outside)
             self.weston = Weston(xwayland=name == "xwayland", host=self.server.display,
-                                 height=OUTPUT_HEIGHT)
+                                 height=OUTPUT_HEIGHT, scale=k)
             env.update(self.weston.env())
-        if scale != 1:
+        if scale != 1 and self.output_scale == 1:
             env["QT_SCALE_FACTOR"] = str(scale)
         self.program = subprocess.Popen([os.path.abspath(program)], env=env, cwd=self.server.tmp)
         self.server.program = self.program  # for the session's window search
@@ -128,9 +145,14 @@ class Lane:
             if self.program.poll() is not None:
                 raise AssertionError("the program ended: status %d" % self.program.returncode)
             shot = self.server.shot()
-            found = find_client(shot, colour, size)
-            if found:
-                return found, shot
+            # An X client on a scaled weston output is magnified with
+            # smoothing: the run of its lowest row loses a pixel or two at
+            # each end to the blend with the border.
+            slack = 2 if self.name == "xwayland" and self.output_scale > 1 else 0
+            for width in sorted(range(size[0] - 2 * slack, size[0] + 1), reverse=True):
+                found = find_client(shot, colour, (width, size[1]))
+                if found:
+                    return (found[0] - (size[0] - width) // 2, found[1]), shot
             time.sleep(0.1)
         raise AssertionError("%s was not drawn" % what)
 
@@ -139,7 +161,7 @@ class Lane:
         if folder:
             os.makedirs(folder, exist_ok=True)
             subprocess.run(["import", "-window", "root", "png:" + os.path.join(
-                folder, "%s-%dx-%s.png" % (self.name, self.scale, what))], env=self.server.env, check=True)
+                folder, "%s-%s-%s.png" % (self.name, self.tag, what))], env=self.server.env, check=True)
 
 
 def check_box_centred(s):
@@ -178,13 +200,14 @@ def slide(lane, x, y):
         at = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=env,
                             capture_output=True, text=True).stdout
         values = dict(line.split("=", 1) for line in at.split())
-        if (values.get("X"), values.get("Y")) == (str(x), str(y)):
+        k = lane.output_scale
+        if (values.get("X"), values.get("Y")) == (str(x // k), str(y // k)):
             return
         print("note: the compositor's pointer at %s, %s, not %d, %d; again"
-              % (values.get("X"), values.get("Y"), x, y))
+              % (values.get("X"), values.get("Y"), x // k, y // k))
         # Out of the compositor's window and in again: it takes the place
         # where the pointer enters.
-        lane.server.move(*OUTSIDE_OUTPUT)
+        lane.server.move(*lane.outside)
         time.sleep(0.2)
 
 
@@ -211,6 +234,48 @@ class Placed:
         return self.region(shot, rect.x, rect.y, rect.width + 20, rect.height)
 
 
+def client_intact(lane, size, patch, what):
+    """The main window's client, found by its lowest row at its size, with
+    the picture's patch at its designed place in it."""
+    (left, top), shot = lane.find(WINDOW, size, timeout=10, what="the main window " + what)
+    k = lane.scale
+    at = find_patch(shot, patch, 40, 20)
+    check(at == (left + 200 * k, top + 330 * k),
+          "the picture at its place in the client %s: client at %d, %d, patch at %s"
+          % (what, left, top, at))
+    return left, top
+
+
+def compositor_full_screen_and_resize(lane, w, size, patch):
+    """Weston's own bindings: Super+Shift+F toggles full screen, Super with
+    the right button dragged resizes the window under the pointer."""
+    s, k = lane.server, lane.scale
+    # The keys go to the window that has the keyboard: the main window,
+    # given it by a click on a bare spot of its picture.
+    s.click(*w.at(300, 120))
+    s.move(*lane.away)
+    time.sleep(0.5)
+    s.run("xdotool", "key", "super+shift+f")
+    time.sleep(2)
+    check(lane.program.poll() is None, "running in full screen")
+    left, top = client_intact(lane, size, patch, "in full screen")
+    lane.save("full-screen")
+    s.run("xdotool", "key", "super+shift+f")
+    time.sleep(2)
+    left, top = client_intact(lane, size, patch, "back from full screen")
+    x, y = left + 300 * k, top + 120 * k
+    s.run("xdotool", "mousemove", str(x), str(y), "keydown", "super", "mousedown", "3",
+          "mousemove", str(x + 40), str(y + 30), "sleep", "0.3",
+          "mousemove", str(x + 120), str(y + 90), "sleep", "0.3",
+          "mouseup", "3", "keyup", "super")
+    s.move(*lane.away)
+    time.sleep(2)
+    check(lane.program.poll() is None, "running after the compositor's resize")
+    left, top = client_intact(lane, size, patch, "after the compositor's resize")
+    lane.save("resized")
+    w.left, w.top = left, top
+
+
 def run(lane):
     s, k = lane.server, lane.scale
     size = (MAIN_CLIENT[0] * k, MAIN_CLIENT[1] * k)
@@ -228,30 +293,31 @@ def run(lane):
 
     # Hover: "Quitter" turns under the pointer and stands upright again once
     # the pointer leaves the window; "Impression..." shifts and comes back.
-    s.move(*AWAY)
+    s.move(*lane.away)
     time.sleep(0.5)
     upright = w.box(s.shot(), QUITTER)
     slide(lane, *w.centre(QUITTER))
     s.wait_for(lambda shot: w.box(shot, QUITTER) != upright,
                what="Quitter to turn under the pointer")
     lane.save("quitter-turning")
-    s.move(*AWAY)
+    s.move(*lane.away)
     s.wait_for(lambda shot: w.box(shot, QUITTER) == upright,
                what="Quitter to stand upright once the pointer left the window")
     resting = w.box(s.shot(), IMPRESSION)
     slide(lane, *w.at(*IMPRESSION_SHAFT))
     s.wait_for(lambda shot: w.box(shot, IMPRESSION) != resting,
                what="Impression... to shift under the pointer")
-    s.move(*AWAY)
+    s.move(*lane.away)
     s.wait_for(lambda shot: w.box(shot, IMPRESSION) == resting,
                what="Impression... back in place once the pointer left the window")
 
     # A message box: "Calculer" with nothing typed, answered with Return.
     before = s.shot()
     s.click(*w.centre(CALCULER))
-    s.move(*AWAY)
+    s.move(*lane.away)
     pressed = w.at(CALCULER.x, CALCULER.y) + (CALCULER.width * k, CALCULER.height * k)
-    s.wait_for(lambda shot: masked(shot, pressed) != masked(before, pressed),
+    t = lane.output_scale
+    s.wait_for(lambda shot: masked(shot, pressed, t) != masked(before, pressed, t),
                what="the error report to open")
     lane.save("message-box")
     if lane.name == "openbox" and k == 1:
@@ -262,23 +328,29 @@ def run(lane):
 
     # The letter window, closed with "Fermer".
     s.click(*w.at(*IMPRESSION_SHAFT))
-    s.move(*AWAY)
+    s.move(*lane.away)
     (lleft, ltop), _ = lane.find(PINK, letter_size, what="the letter window")
     lane.save("letter-window")
     s.click(*Placed(lleft, ltop, k).centre(FERMER))
-    s.move(*AWAY)
+    s.move(*lane.away)
     s.wait_for(lambda shot: find_client(shot, PINK, letter_size) is None,
                what="the letter window to close")
+
+    if lane.name == "wayland":
+        compositor_full_screen_and_resize(lane, w, size, patch)
+        left, top = w.left, w.top
 
     # A maximize request: the program goes on.
     if lane.name == "wayland":
         # The title bar Qt draws: maximize is the middle of its three
-        # buttons at the right end, the title bar over the client.
-        s.click(left + size[0] - 36 * k, top - 15 * k)
+        # buttons at the right end, the title bar over the client (in the
+        # compositor's logical pixels: QT_SCALE_FACTOR leaves it as it is).
+        t = lane.output_scale
+        s.click(left + size[0] - 36 * t, top - 15 * t)
     else:
         s.run("xdotool", "mousemove", str(left + 200), str(top - 10), "click", "--repeat", "2",
               "1")
-    s.move(*AWAY)
+    s.move(*lane.away)
     time.sleep(2)
     check(lane.program.poll() is None, "running after a maximize request")
     lane.save("maximize")
@@ -301,10 +373,11 @@ def main():
     need("xdotool", "import")
     program, name = sys.argv[1], sys.argv[2]
     scale = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+    by_qt = len(sys.argv) > 4 and sys.argv[4] == "qt"
     if name != "openbox" and not shutil.which("weston"):
         print("skipped: missing weston")
         return SKIP
-    lane = Lane(name, program, scale)
+    lane = Lane(name, program, scale, by_qt)
     try:
         run(lane)
     except AssertionError as failure:

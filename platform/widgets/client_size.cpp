@@ -1,0 +1,65 @@
+#include "platform/widgets/client_size.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace kilovue {
+namespace {
+
+class SizeKeeper final : public QObject {
+public:
+    SizeKeeper(QWidget& window, QSize size) : QObject(&window), window_(window), size_(size) {
+        window.installEventFilter(this);
+    }
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The window's state reaches it before the size the compositor
+        // proposed with that state, so a maximized window is known as such
+        // here.
+        if (watched == &window_ && (event->type() == QEvent::Resize ||
+                                    event->type() == QEvent::WindowStateChange))
+            Restore();
+        return false;
+    }
+
+    void Restore() {
+        if (pending_ || Free()) return;
+        pending_ = true;
+        // After the resize in course: a resize from inside a resize event
+        // is lost.
+        QTimer::singleShot(0, this, [this] {
+            pending_ = false;
+            if (!Free()) window_.resize(size_);
+        });
+    }
+
+    bool Free() const {
+        return window_.size() == size_ || (window_.windowState() & Qt::WindowMaximized);
+    }
+
+    QWidget& window_;
+    const QSize size_;
+    bool pending_ = false;
+};
+
+}  // namespace
+
+bool OnWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void KeepClientSize(QWidget& window, QSize size) {
+    if (!OnWayland()) {
+        window.setFixedSize(size);
+        return;
+    }
+    window.setMinimumSize(size);
+    window.resize(size);
+    new SizeKeeper(window, size);
+}
+
+}  // namespace kilovue
