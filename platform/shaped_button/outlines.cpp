@@ -124,10 +124,11 @@ namespace {
 // The dark line round the rim, when there is one, takes a pixel.
 double BorderWidth(const ButtonLook& look) { return look.border ? 1.0 : 0.0; }
 
-// Everything stays half a pixel inside the outline, so that the antialiased
-// edge lies within the widget's mask.
+// Everything stays half a device pixel inside the outline: the antialiased
+// edge then ends on the pixels whose centres lie inside, the ones the
+// button's region is made of.
 QPolygonF Inset(const ButtonLook& look, double distance) {
-    return look.shape.map(OffsetPolygon(look.outline, -0.5 - distance));
+    return look.shape.map(OffsetPolygon(look.outline, -0.5 * look.devicePixel - distance));
 }
 
 // A linear gradient along the gradient angle across the box.

@@ -50,6 +50,7 @@ struct ButtonLook {
     QString caption;
     QFont font;
     QColor text, disabledText;
+    double devicePixel = 1;  // logical pixels a device pixel spans
 };
 
 // The parts of a button, bottom to top. The face and the marks (border
