@@ -218,11 +218,14 @@ QTransform TIAeverButton::WindowDeviceTransform() const {
 }
 
 const QRegion& TIAeverButton::ShapeRegion(const QTransform& toDevice) const {
-    const QPolygon polygon =
-        (ShapeTransform() * toDevice).map(Outline(kind_, buttonWidth_, buttonHeight_)).toPolygon();
-    if (polygon != regionOf_) {
+    const QPolygonF polygon =
+        (ShapeTransform() * toDevice).map(Outline(kind_, buttonWidth_, buttonHeight_));
+    if (polygon != regionOf_ || region_.isEmpty()) {
         regionOf_ = polygon;
-        region_ = QRegion(polygon, Qt::WindingFill);
+        // At 1x the pixels the button has always had: the outline's corners
+        // rounded to whole pixels first, as its picture there expects.
+        region_ = toDevice.m11() == 1 ? QRegion(polygon.toPolygon(), Qt::WindingFill)
+                                      : kilovue::PixelCentreRegion(polygon);
     }
     return region_;
 }
@@ -233,22 +236,28 @@ QPointF TIAeverButton::TurnKey() const { return WindowDeviceTransform().map(Loca
 
 namespace {
 
-// The logical pixels (of the same window) that device pixels touch, and
-// those that Qt rounds the position of an event in one of them to: the
-// widget mask that lets every event on the button's device pixels reach it.
+// The logical pixels (of the same window) a device pixel belongs to: the
+// ones it overlaps, the one Qt rounds an event there to, and the one whose
+// scaled box Qt lets paint it (the centre in (q, q + 1] times the ratio).
+// The widget mask of them lets every event on the button's device pixels
+// reach it, and its painting reach every one of them.
 QRegion LogicalCover(const QRegion& device, qreal ratio, QPoint place) {
     if (ratio == 1) return device.translated(-place);
-    const auto first = [ratio](int pixel) { return static_cast<int>(std::floor(pixel / ratio)); };
-    const auto last = [ratio](int pixel) {
-        return std::max(static_cast<int>(std::ceil((pixel + 1) / ratio)) - 1,
-                        qRound(pixel / ratio));
+    const auto owner = [ratio](int pixel) {
+        return static_cast<int>(std::ceil((pixel + 0.5) / ratio)) - 1;
+    };
+    const auto first = [&](int pixel) {
+        return std::min(
+            {static_cast<int>(std::floor(pixel / ratio)), qRound(pixel / ratio), owner(pixel)});
+    };
+    const auto last = [&](int pixel) {
+        return std::max({static_cast<int>(std::ceil((pixel + 1) / ratio)) - 1,
+                         qRound(pixel / ratio), owner(pixel)});
     };
     QRegion cover;
-    for (const QRect& r : device) {
-        const QPoint from(first(r.left()), first(r.top()));
-        const QPoint to(last(r.right()), last(r.bottom()));
-        cover += QRect(from, to);
-    }
+    for (const QRect& r : device)
+        cover += QRect(QPoint(first(r.left()), first(r.top())),
+                       QPoint(last(r.right()), last(r.bottom())));
     return cover.translated(-place);
 }
 
@@ -296,6 +305,18 @@ bool TIAeverButton::HitTest(const QPointF& point) const {
     return DeviceShape().contains(pixel);
 }
 
+// Qt hands a widget its mouse events at whole logical pixels; the window's
+// own place of the event keeps the fraction that a device pixel between two
+// logical ones needs. An event not carrying its window's place (one sent
+// straight to the widget) has its own place there instead.
+QPointF TIAeverButton::EventPlace(const QMouseEvent& event) const {
+    const QPointF inWindow = event.scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
+    const QPointF delivered = event.position();
+    const bool sameSpot =
+        std::abs(inWindow.x() - delivered.x()) < 1 && std::abs(inWindow.y() - delivered.y()) < 1;
+    return sameSpot ? inWindow : delivered;
+}
+
 void TIAeverButton::ClipToShape(QPainter& painter) const {
     if (devicePixelRatioF() == 1) return;
     // A QRegion clip is taken in the painter's full transform: with the
@@ -308,7 +329,7 @@ void TIAeverButton::ClipToShape(QPainter& painter) const {
 }
 
 void TIAeverButton::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !HitTest(event->position())) {
+    if (event->button() != Qt::LeftButton || !HitTest(EventPlace(*event))) {
         event->ignore();
         return;
     }
@@ -327,7 +348,7 @@ void TIAeverButton::mouseMoveEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    const bool inside = HitTest(event->position());
+    const bool inside = HitTest(EventPlace(*event));
     if (inside != pointerInside_) {
         pointerInside_ = inside;
         update();
@@ -342,7 +363,7 @@ void TIAeverButton::mouseReleaseEvent(QMouseEvent* event) {
     pressed_ = false;
     pointerInside_ = false;
     update();
-    if (isEnabled() && HitTest(event->position())) Q_EMIT Click();
+    if (isEnabled() && HitTest(EventPlace(*event))) Q_EMIT Click();
 }
 
 void TIAeverButton::keyPressEvent(QKeyEvent* event) {
@@ -414,8 +435,7 @@ bool SameLook(const kilovue::ButtonLook& a, const kilovue::ButtonLook& b) {
            a.depth == b.depth && a.border == b.border && a.captionPressed == b.captionPressed &&
            a.transparent == b.transparent && a.enabled == b.enabled && a.down == b.down &&
            a.focused == b.focused && a.caption == b.caption && a.font == b.font &&
-           a.text == b.text && a.disabledText == b.disabledText &&
-           a.devicePixel == b.devicePixel;
+           a.text == b.text && a.disabledText == b.disabledText && a.devicePixel == b.devicePixel;
 }
 
 // The unturned picture keeps a transparent pixel round the box, so that

@@ -11,8 +11,9 @@
 //
 // Shape at device resolution. Which pixels belong to the button is decided
 // in the window's device pixels (logical pixels times the device pixel
-// ratio): the pixels of the turned outline, as placed in the window, filled
-// by QRegion's polygon rule. Input and drawing both use that one region, so
+// ratio): the pixels whose centres the turned outline, as placed in the
+// window, holds (at 1x: QRegion's fill of the outline rounded to whole
+// pixels, the pixels the button has always had). Input and drawing both use that one region, so
 // at 1.5x or 2x the edge is as fine as the screen, not stepped in whole
 // logical pixels. The widget mask (recomputed on every turn, move or resize)
 // is only the logical pixels those device pixels touch, which is what lets
@@ -38,9 +39,8 @@
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
-#include <QPolygon>
-#include <QRegion>
 #include <QPolygonF>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 #include <concepts>
@@ -54,6 +54,7 @@
 namespace kilovue {
 class HoverWatcher;
 }
+class QMouseEvent;
 
 class TIAeverButton : public QWidget {
     Q_OBJECT
@@ -186,6 +187,9 @@ private:
     // Below 1 device pixel a logical one, limits the painter to the button's
     // device pixels on the device it paints (at 1x the mask already does).
     void ClipToShape(QPainter& painter) const;
+    // Where a mouse event happened in widget coordinates, with the fraction
+    // of a logical pixel that Qt drops from position().
+    QPointF EventPlace(const QMouseEvent& event) const;
     // The shape's centre in the window's device pixels: with the angle, what
     // the turning's kept masks and pictures are for.
     QPointF TurnKey() const;
@@ -259,6 +263,6 @@ private:
     // While turning: what each angle drawn so far needs again.
     kilovue::TurnCache turns_;
     // The last device region made, and the device polygon it was made of.
-    mutable QPolygon regionOf_;
+    mutable QPolygonF regionOf_;
     mutable QRegion region_;
 };
