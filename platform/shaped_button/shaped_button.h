@@ -136,7 +136,8 @@ public:
     int Left() const { return x(); }
     void SetLeft(int x);
 
-    // The turned shape in widget coordinates (logical pixels).
+    // The turned outline in widget coordinates (logical pixels), exact; the
+    // pixels that count as the button are DeviceShape's.
     QPainterPath Shape() const;
     // True when the point (widget coordinates, logical pixels, fractions
     // allowed) lies in a device pixel of the button's region.
