@@ -155,6 +155,13 @@ void HoverWatcher::Check() {
         if (top->rect().contains(at)) {
             under = top->childAt(at);
             if (!under) under = top;
+            // A button's mask takes in every logical pixel its device
+            // pixels touch; whether the pointer is on it is its own hit
+            // test, at device precision. Off it, the pointer is where a
+            // click there goes: the button's parent.
+            if (const auto* button = qobject_cast<const TIAeverButton*>(under);
+                button && !button->HitTest(button->mapFrom(top, pointer_)))
+                under = button->parentWidget();
         }
     }
     // Handlers may delete buttons or create new ones.

@@ -11,8 +11,9 @@
 // that can put another widget under the pointer (the pointer's events,
 // widgets or windows shown, hidden, moved, resized or restacked, a button's
 // shape turned), the widget under the pointer is found within its window
-// (masks respected) and every live button is told whether it is that
-// widget. It costs nothing while the loop sleeps: no timer, no polling.
+// (masks respected, and a button's own device-precision hit test) and
+// every live button is told whether it is that widget. It costs nothing while the loop sleeps: no
+// timer, no polling.
 //
 // A check that moved a button into or out of hover makes the next one wait
 // for 40 ms (the pace of a turning button's steps): a hover handler that

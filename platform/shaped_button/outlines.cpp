@@ -2,8 +2,11 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace kilovue {
 
@@ -119,15 +122,70 @@ QPolygonF OffsetPolygon(const QPolygonF& polygon, double distance) {
     return result;
 }
 
+QRegion PixelCentreRegion(const QPolygonF& polygon) {
+    const qsizetype n = polygon.size();
+    if (n < 3) return {};
+    const QRectF bounds = polygon.boundingRect();
+    const int top = static_cast<int>(std::floor(bounds.top()));
+    const int bottom = static_cast<int>(std::ceil(bounds.bottom()));
+    // Row by row through the pixel centres: where the edges cross, and which
+    // way. Rows with the same runs as the one above extend its rectangles.
+    std::vector<QRect> rects;
+    std::vector<std::pair<double, int>> crossings;
+    std::vector<std::pair<int, int>> runs, previous;
+    std::size_t previousFirst = 0;
+    for (int y = top; y <= bottom; ++y) {
+        const double centre = y + 0.5;
+        crossings.clear();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QPointF& a = polygon[i];
+            const QPointF& b = polygon[(i + 1) % n];
+            if ((a.y() < centre) == (b.y() < centre)) continue;
+            const double x = a.x() + (centre - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+            crossings.emplace_back(x, b.y() > a.y() ? 1 : -1);
+        }
+        std::sort(crossings.begin(), crossings.end());
+        runs.clear();
+        int winding = 0;
+        double from = 0;
+        for (const auto& [x, direction] : crossings) {
+            const int before = winding;
+            winding += direction;
+            if (before == 0 && winding != 0) from = x;
+            if (before != 0 && winding == 0) {
+                // The pixels whose centres x + 0.5 lie in (from, x].
+                const int first = static_cast<int>(std::floor(from - 0.5)) + 1;
+                const int last = static_cast<int>(std::floor(x - 0.5));
+                if (first > last) continue;
+                if (!runs.empty() && runs.back().second + 1 >= first)
+                    runs.back().second = std::max(runs.back().second, last);
+                else
+                    runs.emplace_back(first, last);
+            }
+        }
+        if (!runs.empty() && runs == previous) {
+            for (std::size_t i = previousFirst; i < rects.size(); ++i) rects[i].setBottom(y);
+            continue;
+        }
+        previousFirst = rects.size();
+        for (const auto& [first, last] : runs)
+            rects.emplace_back(QPoint(first, y), QPoint(last, y));
+        previous = runs;
+    }
+    QRegion region;
+    region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
+}
+
 namespace {
 
 // The dark line round the rim, when there is one, takes a pixel.
 double BorderWidth(const ButtonLook& look) { return look.border ? 1.0 : 0.0; }
 
-// Everything stays half a pixel inside the outline, so that the antialiased
-// edge lies within the widget's mask.
+// See ButtonLook::devicePixel for where the antialiased edge lies.
 QPolygonF Inset(const ButtonLook& look, double distance) {
-    return look.shape.map(OffsetPolygon(look.outline, -0.5 - distance));
+    const double edge = look.devicePixel == 1 ? 0.5 : 0.0;
+    return look.shape.map(OffsetPolygon(look.outline, -edge - distance));
 }
 
 // A linear gradient along the gradient angle across the box.

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPolygonF>
+#include <QRegion>
 #include <QString>
 #include <QTransform>
 
@@ -32,6 +33,14 @@ QPolygonF ButtonOutline(int kind, double width, double height);
 // simple and its edges not shorter than the distance.
 QPolygonF OffsetPolygon(const QPolygonF& polygon, double distance);
 
+// The pixels whose centres lie inside the polygon (non-zero winding), a
+// centre on a right or bottom edge counting as inside and one on a left or
+// top edge not: the polygon's pixels on a grid of its own units, without
+// rounding its corners to the grid first. Qt rounds a rectangle it scales
+// to device pixels by the same rule (qRound of each edge), so a widget's
+// box and the pixels it may paint meet this region's edges exactly.
+QRegion PixelCentreRegion(const QPolygonF& polygon);
+
 struct ButtonLook {
     QPolygonF outline;  // in the unturned box
     double width = 0;   // the unturned box
@@ -50,6 +59,11 @@ struct ButtonLook {
     QString caption;
     QFont font;
     QColor text, disabledText;
+    // Logical pixels a device pixel spans. At 1 the edge is antialiased half
+    // a pixel inside the outline, within the widget's mask; else on the
+    // outline itself, the button's device pixels being those whose centres
+    // it holds.
+    double devicePixel = 1;
 };
 
 // The parts of a button, bottom to top. The face and the marks (border

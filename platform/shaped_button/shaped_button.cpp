@@ -211,16 +211,68 @@ void TIAeverButton::UpdateGeometry() {
     UpdateMask();
 }
 
+QTransform TIAeverButton::WindowDeviceTransform() const {
+    const qreal ratio = devicePixelRatioF();
+    const QPoint place = mapTo(window(), QPoint(0, 0));
+    return QTransform(ratio, 0, 0, ratio, place.x() * ratio, place.y() * ratio);
+}
+
+const QRegion& TIAeverButton::ShapeRegion(const QTransform& toDevice) const {
+    const QPolygonF polygon =
+        (ShapeTransform() * toDevice).map(Outline(kind_, buttonWidth_, buttonHeight_));
+    if (polygon != regionOf_ || region_.isEmpty()) {
+        regionOf_ = polygon;
+        // At 1x the pixels the button has always had: the outline's corners
+        // rounded to whole pixels first, as its picture there expects.
+        region_ = toDevice.m11() == 1 ? QRegion(polygon.toPolygon(), Qt::WindingFill)
+                                      : kilovue::PixelCentreRegion(polygon);
+    }
+    return region_;
+}
+
+QRegion TIAeverButton::DeviceShape() const { return ShapeRegion(WindowDeviceTransform()); }
+
+QPointF TIAeverButton::TurnKey() const { return WindowDeviceTransform().map(LocalCentre()); }
+
+namespace {
+
+// The logical pixels (of the same window) a device pixel belongs to: the
+// ones it overlaps, the one Qt rounds an event there to, and the one whose
+// scaled box Qt lets paint it (the centre in (q, q + 1] times the ratio).
+// The widget mask of them lets every event on the button's device pixels
+// reach it, and its painting reach every one of them.
+QRegion LogicalCover(const QRegion& device, qreal ratio, QPoint place) {
+    if (ratio == 1) return device.translated(-place);
+    const auto owner = [ratio](int pixel) {
+        return static_cast<int>(std::ceil((pixel + 0.5) / ratio)) - 1;
+    };
+    const auto first = [&](int pixel) {
+        return std::min(
+            {static_cast<int>(std::floor(pixel / ratio)), qRound(pixel / ratio), owner(pixel)});
+    };
+    const auto last = [&](int pixel) {
+        return std::max({static_cast<int>(std::ceil((pixel + 1) / ratio)) - 1,
+                         qRound(pixel / ratio), owner(pixel)});
+    };
+    QRegion cover;
+    for (const QRect& r : device)
+        cover += QRect(QPoint(first(r.left()), first(r.top())),
+                       QPoint(last(r.right()), last(r.bottom())));
+    return cover.translated(-place);
+}
+
+}  // namespace
+
 void TIAeverButton::UpdateMask() {
     // A turning button comes back to the same angles: their masks are kept.
-    const QPointF centre = LocalCentre();
-    if (const QRegion* kept = rotated_ ? turns_.Mask(angle_, centre) : nullptr) {
+    const QPointF key = TurnKey();
+    if (const QRegion* kept = rotated_ ? turns_.Mask(angle_, key) : nullptr) {
         setMask(*kept);
     } else {
-        const QPolygonF outline = ShapeTransform().map(Outline(kind_, buttonWidth_, buttonHeight_));
-        const QRegion mask(outline.toPolygon(), Qt::WindingFill);
+        const QRegion mask =
+            LogicalCover(DeviceShape(), devicePixelRatioF(), mapTo(window(), QPoint(0, 0)));
         setMask(mask);
-        if (rotated_) turns_.KeepMask(angle_, centre, mask);
+        if (rotated_) turns_.KeepMask(angle_, key, mask);
     }
     kilovue::HoverWatcher::Changed();
 }
@@ -244,10 +296,40 @@ QPainterPath TIAeverButton::Shape() const {
     return path;
 }
 
-bool TIAeverButton::HitTest(const QPointF& point) const { return Shape().contains(point); }
+bool TIAeverButton::HitTest(const QPointF& point) const {
+    // An event's place in device pixels comes back from logical ones through
+    // a division: a hair below a whole pixel is that pixel.
+    const QPointF device = WindowDeviceTransform().map(point);
+    const QPoint pixel(static_cast<int>(std::floor(device.x() + kEpsilon)),
+                       static_cast<int>(std::floor(device.y() + kEpsilon)));
+    return DeviceShape().contains(pixel);
+}
+
+// Qt hands a widget its mouse events at whole logical pixels; the window's
+// own place of the event keeps the fraction that a device pixel between two
+// logical ones needs. An event not carrying its window's place (one sent
+// straight to the widget) has its own place there instead.
+QPointF TIAeverButton::EventPlace(const QMouseEvent& event) const {
+    const QPointF inWindow = event.scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
+    const QPointF delivered = event.position();
+    const bool sameSpot =
+        std::abs(inWindow.x() - delivered.x()) < 1 && std::abs(inWindow.y() - delivered.y()) < 1;
+    return sameSpot ? inWindow : delivered;
+}
+
+void TIAeverButton::ClipToShape(QPainter& painter) const {
+    if (devicePixelRatioF() == 1) return;
+    // A QRegion clip is taken in the painter's full transform: with the
+    // world transform undoing the device one, in device pixels.
+    const QTransform toDevice = painter.deviceTransform();
+    const QRegion& region = ShapeRegion(toDevice);
+    painter.setWorldTransform(toDevice.inverted());
+    painter.setClipRegion(region, Qt::IntersectClip);
+    painter.resetTransform();
+}
 
 void TIAeverButton::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !HitTest(event->position())) {
+    if (event->button() != Qt::LeftButton || !HitTest(EventPlace(*event))) {
         event->ignore();
         return;
     }
@@ -266,7 +348,7 @@ void TIAeverButton::mouseMoveEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    const bool inside = HitTest(event->position());
+    const bool inside = HitTest(EventPlace(*event));
     if (inside != pointerInside_) {
         pointerInside_ = inside;
         update();
@@ -281,7 +363,7 @@ void TIAeverButton::mouseReleaseEvent(QMouseEvent* event) {
     pressed_ = false;
     pointerInside_ = false;
     update();
-    if (isEnabled() && HitTest(event->position())) Q_EMIT Click();
+    if (isEnabled() && HitTest(EventPlace(*event))) Q_EMIT Click();
 }
 
 void TIAeverButton::keyPressEvent(QKeyEvent* event) {
@@ -340,6 +422,7 @@ kilovue::ButtonLook TIAeverButton::Look() const {
     look.font = font();
     look.text = palette().color(QPalette::Active, QPalette::ButtonText);
     look.disabledText = palette().color(QPalette::Disabled, QPalette::ButtonText);
+    look.devicePixel = 1 / devicePixelRatioF();
     return look;
 }
 
@@ -352,7 +435,7 @@ bool SameLook(const kilovue::ButtonLook& a, const kilovue::ButtonLook& b) {
            a.depth == b.depth && a.border == b.border && a.captionPressed == b.captionPressed &&
            a.transparent == b.transparent && a.enabled == b.enabled && a.down == b.down &&
            a.focused == b.focused && a.caption == b.caption && a.font == b.font &&
-           a.text == b.text && a.disabledText == b.disabledText;
+           a.text == b.text && a.disabledText == b.disabledText && a.devicePixel == b.devicePixel;
 }
 
 // The unturned picture keeps a transparent pixel round the box, so that
@@ -367,6 +450,7 @@ bool TIAeverButton::PicturesStale(const kilovue::ButtonLook& look, qreal ratio) 
 
 void TIAeverButton::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    ClipToShape(painter);
     const kilovue::ButtonLook look = Look();
     if (angle_ == 0 || gradientFixed_)
         PaintStraight(painter, look);
@@ -396,9 +480,9 @@ void TIAeverButton::PaintTurning(QPainter& painter, const kilovue::ButtonLook& l
         PaintTurned(painter, look);
         return;
     }
-    const QPointF centre = LocalCentre();
+    const QPointF key = TurnKey();
     if (turns_.SameBackground(*place->device, place->box, place->sweep)) {
-        if (const QImage* kept = turns_.Picture(angle_, centre)) {
+        if (const QImage* kept = turns_.Picture(angle_, key)) {
             if (kilovue::CopyToDevice(painter, *kept, place->box.topLeft())) return;
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             painter.drawImage(QPointF(0, 0), *kept);
@@ -407,7 +491,7 @@ void TIAeverButton::PaintTurning(QPainter& painter, const kilovue::ButtonLook& l
     }
     PaintTurned(painter, look);
     painter.end();
-    turns_.KeepPicture(angle_, centre, *place->device, place->box);
+    turns_.KeepPicture(angle_, key, *place->device, place->box);
 }
 
 std::optional<TIAeverButton::TurnPlace> TIAeverButton::TurningPlace(const QPainter& painter,

@@ -7,8 +7,19 @@
 // degree, counter-clockwise) about the centre of the widget's geometry;
 // turning or resizing the shape keeps that centre (RotationCenterFixed, the
 // default) or the top-left corner. Moving or resizing the widget from
-// outside sets a new centre. The mouse reaches the button only inside its
-// shape (a widget mask, recomputed on every turn or resize).
+// outside sets a new centre.
+//
+// Shape at device resolution. Which pixels belong to the button is decided
+// in the window's device pixels (logical pixels times the device pixel
+// ratio): the pixels whose centres the turned outline, as placed in the
+// window, holds (at 1x: QRegion's fill of the outline rounded to whole
+// pixels, the pixels the button has always had). Input and drawing both use that one region, so
+// at 1.5x or 2x the edge is as fine as the screen, not stepped in whole
+// logical pixels. The widget mask (recomputed on every turn, move or resize)
+// is only the logical pixels those device pixels touch, which is what lets
+// Qt hand the pointer's events to the button at all; a point inside the
+// mask but off the device region is not on the button. At 1x the mask and
+// the region are the same pixels.
 //
 // Input. Click: a left press and release inside the shape, or Space, Return
 // or Enter while it has the focus. A press first moves the focus onto the
@@ -29,6 +40,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 #include <concepts>
@@ -42,6 +54,7 @@
 namespace kilovue {
 class HoverWatcher;
 }
+class QMouseEvent;
 
 class TIAeverButton : public QWidget {
     Q_OBJECT
@@ -123,10 +136,14 @@ public:
     int Left() const { return x(); }
     void SetLeft(int x);
 
-    // The turned shape in widget coordinates (logical pixels).
+    // The turned outline in widget coordinates (logical pixels), exact; the
+    // pixels that count as the button are DeviceShape's.
     QPainterPath Shape() const;
-    // True when the point (widget coordinates) lies inside the shape.
+    // True when the point (widget coordinates, logical pixels, fractions
+    // allowed) lies in a device pixel of the button's region.
     bool HitTest(const QPointF& point) const;
+    // The button's device pixels, in the device pixels of its window.
+    QRegion DeviceShape() const;
     // True while the idle check last found the pointer over the shape.
     bool Hovered() const { return hovered_; }
 
@@ -163,6 +180,20 @@ private:
     // and recomputes the mask.
     void UpdateGeometry();
     void UpdateMask();
+    // The device region of the turned outline mapped by `toDevice` (widget
+    // logical coordinates to device pixels), from a one-entry cache.
+    const QRegion& ShapeRegion(const QTransform& toDevice) const;
+    // Widget coordinates to the window's device pixels.
+    QTransform WindowDeviceTransform() const;
+    // Below 1 device pixel a logical one, limits the painter to the button's
+    // device pixels on the device it paints (at 1x the mask already does).
+    void ClipToShape(QPainter& painter) const;
+    // Where a mouse event happened in widget coordinates, with the fraction
+    // of a logical pixel that Qt drops from position().
+    QPointF EventPlace(const QMouseEvent& event) const;
+    // The shape's centre in the window's device pixels: with the angle, what
+    // the turning's kept masks and pictures are for.
+    QPointF TurnKey() const;
     // Takes over a move or resize of the widget made from outside.
     void SyncCentre() const;
     // The shape's centre in widget coordinates.
@@ -232,4 +263,7 @@ private:
     qreal cacheRatio_ = 0;
     // While turning: what each angle drawn so far needs again.
     kilovue::TurnCache turns_;
+    // The last device region made, and the device polygon it was made of.
+    mutable QPolygonF regionOf_;
+    mutable QRegion region_;
 };

@@ -34,8 +34,9 @@ public:
 
     void Clear();
 
-    // The mask kept for `angle` with the shape's centre at `centre` (widget
-    // coordinates), or null.
+    // The mask kept for `angle` with the shape's centre at `centre` (in the
+    // window's device pixels, which fixes where the widget lies on them), or
+    // null.
     const QRegion* Mask(int angle, QPointF centre) const;
     void KeepMask(int angle, QPointF centre, const QRegion& mask);
 

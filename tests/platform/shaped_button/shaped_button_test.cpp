@@ -9,6 +9,8 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainterPath>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +19,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/widgets/captioned_edit.h"
@@ -511,6 +515,198 @@ TEST_F(IAeverButtonTest, TurnedButtonFollowsEveryChangeOfLook) {
         EXPECT_EQ(button->TurnBytes(), 0u) << "nothing kept once stopped";
     }
 }
+
+// A button drawn over a plain background and read back from the window's
+// own device pixels, as placed there.
+struct DeviceCase {
+    const char* name;
+    TIAeverButton::ButtonKind kind;
+    int width, height;
+    int angle;
+    bool turning;  // drawn while Rotated, from the kept pictures' path
+    bool transparent;
+    friend void PrintTo(const DeviceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DevicePixels : public ::testing::TestWithParam<DeviceCase> {
+protected:
+    static constexpr QRgb kBackground = qRgb(0, 128, 0);
+
+    void SetUp() override {
+        const DeviceCase& c = GetParam();
+        window = std::make_unique<QWidget>();
+        window->setGeometry(100, 100, 300, 300);
+        window->setAutoFillBackground(true);
+        QPalette p = window->palette();
+        p.setColor(QPalette::Window, QColor(kBackground));
+        window->setPalette(p);
+        button = new TIAeverButton(window.get());
+        button->SetCaption(QStringLiteral("Impression..."));
+        button->SetButtonKind(c.kind);
+        button->SetTransparent(c.transparent);
+        button->SetButtonColor(QColor(228, 193, 232));
+        button->SetButtonSize(c.width, c.height);
+        // An odd place: at 1.5x the button starts half a device pixel into
+        // one.
+        button->setGeometry(41, 37, c.width, c.height);
+        button->SetButtonAngle(c.angle);
+        if (c.turning) {
+            button->SetRotatedTime(INT_MAX);  // turned by hand
+            button->SetRotated(true);
+        }
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();  // a press moves the focus to the button
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ratio = window->devicePixelRatioF();
+    }
+
+    QImage Grab() const {
+        QCoreApplication::processEvents();
+        return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    // The button's box in the window's device pixels, a pixel to spare.
+    QRect DeviceBox() const {
+        const QRectF g(button->geometry());
+        return QRectF(g.topLeft() * ratio, g.size() * ratio).toAlignedRect().adjusted(-1, -1, 1, 1);
+    }
+    // The centre of a device pixel of the window, in the button's logical
+    // coordinates.
+    QPointF InButton(QPoint device) const {
+        return (QPointF(device) + QPointF(0.5, 0.5)) / ratio - QPointF(button->pos());
+    }
+    // An event at a fractional place, delivered to the window as the
+    // platform delivers it: Qt picks the widget under it by the masks.
+    void Send(QEvent::Type type, QPointF inWindow, Qt::MouseButton which = Qt::NoButton) {
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::MouseButtons{};
+        QMouseEvent event(type, inWindow, inWindow, window->mapToGlobal(inWindow), which, held, {});
+        QCoreApplication::sendEvent(window->windowHandle(), &event);
+    }
+
+    std::unique_ptr<QWidget> window;
+    TIAeverButton* button = nullptr;
+    double ratio = 1;
+};
+
+// Every device pixel of the window is painted as button exactly where the
+// hit test says the button is: the drawn edge and the input agree to the
+// device pixel at every scale, turned or not. At 1x the picture is the one
+// the mask has always cut, its antialiased edge half a pixel inside: there a
+// pixel of the button may stay bare, but only beside a painted one.
+TEST_P(DevicePixels, PaintedWhereTheHitTestSays) {
+    const QImage shot = Grab();
+    ASSERT_EQ(shot.devicePixelRatio(), ratio);
+    const QRect box = DeviceBox() & shot.rect();
+    const auto drawn = [&](int x, int y) {
+        return shot.rect().contains(x, y) && shot.pixel(x, y) != kBackground;
+    };
+    const auto besidePainted = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (drawn(x + dx, y + dy)) return true;
+        return false;
+    };
+    int painted = 0;
+    std::vector<QPoint> outside, bare;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const bool hit = button->HitTest(InButton({x, y}));
+            painted += drawn(x, y);
+            if (drawn(x, y) && !hit) outside.emplace_back(x, y);
+            if (!drawn(x, y) && hit && (ratio != 1 || !besidePainted(x, y)))
+                bare.emplace_back(x, y);
+        }
+    }
+    EXPECT_GT(painted, 0);
+    for (const auto& [what, pixels] : {std::pair{"painted off the button", &outside},
+                                       std::pair{"on the button but bare", &bare}})
+        EXPECT_TRUE(pixels->empty())
+            << pixels->size() << " device pixels " << what << ", the first at "
+            << pixels->front().x() << "," << pixels->front().y();
+    if (const QByteArray dir = qgetenv("KILOVUE_SHOT_DIR"); !dir.isEmpty())
+        shot.copy(box).save(
+            QStringLiteral("%1/device_%2_%3.png")
+                .arg(QString::fromLocal8Bit(dir), QString::fromLatin1(GetParam().name))
+                .arg(ratio));
+}
+
+// Along a slanted edge the button's region follows the exact outline to
+// within a device pixel: a region made in logical pixels and scaled up
+// would step by whole logical pixels, straying further.
+TEST_P(DevicePixels, RegionFollowsTheOutlineToADevicePixel) {
+    const QRegion region = button->DeviceShape();
+    const QPainterPath exact =
+        QTransform::fromScale(ratio, ratio)
+            .map(button->Shape().translated(QPointF(button->mapTo(window.get(), QPoint(0, 0)))));
+    const QRect box = DeviceBox();
+    int far = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QPointF centre(x + 0.5, y + 0.5);
+            // Inside by more than a pixel's reach, or outside by as much.
+            const QRectF reach(centre - QPointF(1, 1), QSizeF(2, 2));
+            const bool surelyIn = exact.contains(reach);
+            const bool surelyOut = !exact.intersects(reach);
+            if ((surelyIn && !region.contains({x, y})) || (surelyOut && region.contains({x, y})))
+                ++far;
+        }
+    }
+    EXPECT_EQ(far, 0);
+}
+
+// Qt hands the button every event in a logical pixel its device pixels
+// touch; only those on its device pixels are on the button. Beside the
+// drawn edge: no click, no hover; on it: both.
+TEST_P(DevicePixels, EventsJustOutsideTheDrawnEdgeMissTheButton) {
+    const QImage shot = Grab();
+    const QRegion region = button->DeviceShape();
+    const QRegion mask = button->mask().translated(button->pos());  // window's logical pixels
+    // The first row end whose next pixel Qt still routes to the button;
+    // at 1x there is none (the mask is the region) and the next pixel of
+    // any row will do.
+    std::optional<std::pair<QPoint, QPoint>> found;
+    for (const QRect& r : region) {
+        const QPoint inside(r.right(), r.top());
+        const QPoint outside = inside + QPoint(1, 0);
+        if (region.contains(outside)) continue;
+        const QPointF logical = (QPointF(outside) + QPointF(0.5, 0.5)) / ratio;
+        const bool routed = mask.contains(logical.toPoint());
+        if (routed || (ratio == 1 && !found)) found = {inside, outside};
+        if (routed) break;
+    }
+    ASSERT_TRUE(found);
+    const auto [inside, outside] = *found;
+    EXPECT_NE(shot.pixel(inside), kBackground);
+    EXPECT_EQ(shot.pixel(outside), kBackground);
+
+    QSignalSpy clicks(button, &TIAeverButton::Click);
+    const auto at = [this](QPoint device) { return (QPointF(device) + QPointF(0.5, 0.5)) / ratio; };
+    for (const auto& [device, on] : {std::pair{outside, false}, std::pair{inside, true}}) {
+        SCOPED_TRACE(on ? "on the edge" : "beside it");
+        const int before = clicks.count();
+        Send(QEvent::MouseMove, at(device));
+        EXPECT_TRUE(IdleUntil([&] { return button->Hovered() == on; }));
+        Idle(60);  // past the pace of the hover checks
+        EXPECT_EQ(button->Hovered(), on);
+        Send(QEvent::MouseButtonPress, at(device), Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, at(device), Qt::LeftButton);
+        EXPECT_EQ(clicks.count() - before, on ? 1 : 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IAeverButton, DevicePixels,
+    ::testing::Values(
+        DeviceCase{"arrow_99x73", TIAeverButton::bkArrow, 99, 73, 0, false, true},
+        DeviceCase{"cross_91x81", TIAeverButton::bkCross, 91, 81, 0, false, true},
+        DeviceCase{"cross1_75x65", TIAeverButton::bkCross1, 75, 65, 0, false, false},
+        // the turned rim, drawn live over the turned face
+        DeviceCase{"cross1_75x65_turned_300", TIAeverButton::bkCross1, 75, 65, 300, false, false},
+        DeviceCase{"cross1_75x65_turning_1460", TIAeverButton::bkCross1, 75, 65, 1460, true, false},
+        DeviceCase{"arrow_99x73_turned_minus_170", TIAeverButton::bkArrow, 99, 73, -170, false,
+                   true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The face is painted inside the shape only, the area outside stays the
 // parent's; a disabled button is paler. Set KILOVUE_SHOT_DIR to keep the
