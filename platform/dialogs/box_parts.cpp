@@ -13,21 +13,21 @@
 #include <QWindow>
 
 #include "platform/dialogs/application_title.h"
+#include "platform/widgets/client_size.h"
 
 namespace kilovue {
 
 namespace {
 
-bool OnWayland() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
+const QString kPageName = QStringLiteral("kilovue-box-page");
+const QString kTitleBarName = QStringLiteral("kilovue-title-bar");
 
 // The box's own title bar on native Wayland: its caption and a close box;
 // a press on it hands the move to the compositor.
 class TitleBar final : public QWidget {
 public:
-    explicit TitleBar(QDialog& dialog) : QWidget(&dialog) {
-        setObjectName(QStringLiteral("kilovue-title-bar"));
+    TitleBar(QDialog& dialog, QWidget& page) : QWidget(&page) {
+        setObjectName(kTitleBarName);
         auto* caption = new QLabel(this);
         caption->setTextFormat(Qt::PlainText);
         caption->setText(dialog.windowTitle());
@@ -55,18 +55,27 @@ private:
 
 }  // namespace
 
-void SetUpBox(QDialog& dialog) {
+QWidget& SetUpBox(QDialog& dialog) {
     // Qt 6.4 draws the title bar itself on native Wayland, with a maximize
-    // button whatever the window's size limits; a box of fixed size draws
-    // its own there, without one.
+    // button whatever the window's size limits; the box draws its own
+    // there, without one.
     if (OnWayland())
         dialog.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     else
-        dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
-                              Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowCloseButtonHint);
+        dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     dialog.setWindowTitle(ApplicationTitle());
     dialog.setModal(true);
+    // The contents stand on a page of their own size at the box's top-left:
+    // the box around it is of that size too, fixed on X11; on Wayland it
+    // takes whatever size a maximize gives it, the page unchanged.
+    auto* page = new QWidget(&dialog);
+    page->setObjectName(kPageName);
+    auto* outer = new QVBoxLayout(&dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSizeConstraint(OnWayland() ? QLayout::SetMinimumSize : QLayout::SetFixedSize);
+    outer->addWidget(page, 0, Qt::AlignLeft | Qt::AlignTop);
+    return *page;
 }
 
 QRect BoxArea() {
@@ -124,12 +133,15 @@ private:
 }  // namespace
 
 void CentreBox(QDialog& dialog, QPushButton& ok) {
-    auto* layout = qobject_cast<QBoxLayout*>(dialog.layout());
-    if (OnWayland() && layout &&
-        !dialog.findChild<QWidget*>(QStringLiteral("kilovue-title-bar"),
-                                    Qt::FindDirectChildrenOnly))
-        layout->insertWidget(0, new TitleBar(dialog));
+    auto* page = dialog.findChild<QWidget*>(kPageName, Qt::FindDirectChildrenOnly);
+    auto* layout = page ? qobject_cast<QBoxLayout*>(page->layout()) : nullptr;
+    const bool titled =
+        page && page->findChild<QWidget*>(kTitleBarName, Qt::FindDirectChildrenOnly);
+    if (OnWayland() && layout && !titled) layout->insertWidget(0, new TitleBar(dialog, *page));
     dialog.adjustSize();
+    // A maximize is obeyed (the compositor insists), anything else brings
+    // the box back to its contents' size.
+    if (OnWayland() && layout && !titled) KeepClientSize(dialog, dialog.size());
     CentreFrame(dialog);
     if (!dialog.findChild<QObject*>(QStringLiteral("kilovue-frame-centring"),
                                     Qt::FindDirectChildrenOnly))

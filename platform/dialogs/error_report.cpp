@@ -96,7 +96,7 @@ void FitViewToText(QTextEdit& view, const QString& text, const QVBoxLayout& layo
 
 ErrorReportBox::ErrorReportBox(const QString& text, QWidget* parent)
     : QDialog(parent), view_(new QTextEdit(this)), ok_(nullptr) {
-    SetUpBox(*this);
+    QWidget& page = SetUpBox(*this);
     const QRect area = BoxArea();
 
     auto* icon = new QLabel(this);
@@ -112,7 +112,7 @@ ErrorReportBox::ErrorReportBox(const QString& text, QWidget* parent)
     auto* row = new QHBoxLayout;
     row->addWidget(icon, 0, Qt::AlignTop);
     row->addWidget(view_, 1);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(&page);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(row);
     ok_ = AddOkButton(*this, *layout);

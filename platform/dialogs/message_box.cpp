@@ -21,10 +21,10 @@ void ShowMessage(const QString& sentence) {
         return;
     }
     QDialog box(QApplication::activeWindow());
-    SetUpBox(box);
+    QWidget& page = SetUpBox(box);
     const QRect area = BoxArea();
 
-    auto* text = new QLabel(&box);
+    auto* text = new QLabel(&page);
     text->setTextFormat(Qt::PlainText);
     text->setText(sentence);
     text->setWordWrap(true);
@@ -33,7 +33,7 @@ void ShowMessage(const QString& sentence) {
     text->setFixedWidth(std::min(natural, area.width() / 2));
     text->setAccessibleName(sentence);
 
-    auto* layout = new QVBoxLayout(&box);
+    auto* layout = new QVBoxLayout(&page);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(text);
     QPushButton* ok = AddOkButton(box, *layout);

@@ -19,10 +19,11 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // The window's state reaches it before the size the compositor
         // proposed with that state, so a maximized window is known as such
-        // here.
-        if (watched == &window_ && (event->type() == QEvent::Resize ||
-                                    event->type() == QEvent::WindowStateChange))
-            Restore();
+        // here. A change of state alone is no cue: when the program itself
+        // leaves a maximize, the state changes before the compositor has
+        // agreed, and a resize then, still maximized for the compositor,
+        // ends the program; the compositor's answer comes as a resize.
+        if (watched == &window_ && event->type() == QEvent::Resize) Restore();
         return false;
     }
 
@@ -48,9 +49,7 @@ private:
 
 }  // namespace
 
-bool OnWayland() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 void KeepClientSize(QWidget& window, QSize size) {
     if (!OnWayland()) {

@@ -185,6 +185,27 @@ def check_box_centred(s):
           "the box's frame is centred on the screen: %.1f, %.1f" % centre)
 
 
+def check_box_without_maximize(s):
+    """The box asks the window manager for no maximize (its Motif hints
+    leave the function out) and the window manager offers none."""
+    box = s.find_window("^Kilovue$")
+    motif = s.run("xprop", "-id", box, "_MOTIF_WM_HINTS").split("=")[-1]
+    try:
+        flags, functions = (int(v, 0) for v in motif.split(",")[:2])
+    except ValueError:
+        check(False, "the box carries Motif hints: %r" % motif)
+    else:
+        # MWM_HINTS_FUNCTIONS, MWM_FUNC_ALL, MWM_FUNC_MAXIMIZE: with "all"
+        # set the functions listed are the ones taken away.
+        maximize = bool(functions & 0x10) != bool(functions & 0x1)
+        check(flags & 0x1 and not maximize,
+              "the box's Motif hints leave maximize out: %r" % motif.strip())
+    allowed = s.run("xprop", "-id", box, "_NET_WM_ALLOWED_ACTIONS")
+    print("box " + allowed.strip())
+    check("_NET_WM_ACTION_CLOSE" in allowed and "MAXIMIZE" not in allowed,
+          "the window manager offers the box no maximize: %s" % allowed.strip())
+
+
 def slide(lane, x, y):
     """The pointer brought onto x, y in a few moves, as a hand does. Weston's
     x11 back end now and then starts its pointer off the host's: through
@@ -276,6 +297,27 @@ def compositor_full_screen_and_resize(lane, w, size, patch):
     w.left, w.top = left, top
 
 
+def compositor_states_on_box(lane):
+    """Weston's maximize (Super+Shift+M) and full screen (Super+Shift+F) on
+    the box, which has the keyboard, each asked for and taken back: the
+    program goes on and the box is left as it was drawn."""
+    s = lane.server
+    box = s.shot()
+    for keys, state in (("super+shift+m", "maximized"), ("super+shift+f", "full screen")):
+        s.run("xdotool", "key", keys)
+        time.sleep(2)
+        check(lane.program.poll() is None, "running with the message box %s" % state)
+        lane.save("message-box-" + state.replace(" ", "-"))
+        s.run("xdotool", "key", keys)
+        time.sleep(2)
+        check(lane.program.poll() is None, "running with the message box back from %s" % state)
+        if lane.program.poll() is not None:
+            raise AssertionError("the program ended on the box's %s state" % state)
+        s.wait_for(lambda shot: masked(shot, (0, 0, 0, 0), lane.output_scale)
+                   == masked(box, (0, 0, 0, 0), lane.output_scale), timeout=5,
+                   what="the message box as it was before it was %s" % state)
+
+
 def run(lane):
     s, k = lane.server, lane.scale
     size = (MAIN_CLIENT[0] * k, MAIN_CLIENT[1] * k)
@@ -320,8 +362,14 @@ def run(lane):
     s.wait_for(lambda shot: masked(shot, pressed, t) != masked(before, pressed, t),
                what="the error report to open")
     lane.save("message-box")
+    if lane.name == "openbox":
+        check_box_without_maximize(s)
     if lane.name == "openbox" and k == 1:
         check_box_centred(s)
+    if lane.name == "wayland":
+        compositor_states_on_box(lane)
+    # Answered: the modal box would keep the letter window's button below
+    # from being pressed.
     s.run("xdotool", "key", "Return")
     time.sleep(1)
     check(lane.program.poll() is None, "running after the message box")

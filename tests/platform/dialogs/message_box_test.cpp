@@ -10,11 +10,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+#include <functional>
 #include <string>
 
 #include "platform/dialogs/application_title.h"
 #include "platform/dialogs/error_report.h"
+#include "platform/widgets/client_size.h"
 
 namespace kilovue {
 namespace {
@@ -98,6 +103,95 @@ TEST(MessageBox, LongSentenceWrapsAtHalfTheScreen) {
     const int half = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
     EXPECT_LE(seen.labelWidth, half);
     EXPECT_GT(seen.labelWidth, half / 2);
+}
+
+// Both boxes, each looked at by `look` while it is up.
+void WithEachBox(const std::function<void(QDialog& box, const char* which)>& look) {
+    QTimer::singleShot(0, qApp, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box) return;
+        look(*box, "message box");
+        box->reject();
+    });
+    ShowMessage(QStringLiteral("Renseignez le nom de l'enfant pour imprimer"));
+    ErrorReportBox report(
+        QStringLiteral("'abc' n'est pas une valeur en virgule flottante correcte."));
+    report.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&report));
+    look(report, "error report");
+}
+
+// No maximize anywhere: on X11 the box asks for none and cannot be resized
+// (the window manager then offers no maximize); on Wayland, where Qt's own
+// title bar always has one, the box has no Qt decoration and its own title
+// row holds one close button, which closes it.
+TEST(BoxWindow, NoMaximizeControl) {
+    int seen = 0;
+    WithEachBox([&](QDialog& box, const char* which) {
+        SCOPED_TRACE(which);
+        ++seen;
+        const Qt::WindowFlags flags = box.windowHandle()->flags();
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMinMaxButtonsHint);
+        QStringList tools;
+        for (QToolButton* tool : box.findChildren<QToolButton*>()) tools << tool->accessibleName();
+        if (OnWayland()) {
+            EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+            ASSERT_EQ(tools, QStringList{QStringLiteral("Fermer")});
+            auto* close = box.findChild<QToolButton*>();
+            EXPECT_EQ(close->text(), QStringLiteral("\u00D7"));
+            close->click();
+            EXPECT_FALSE(box.isVisible());
+            EXPECT_EQ(box.result(), QDialog::Rejected);
+        } else {
+            EXPECT_FALSE(flags & Qt::FramelessWindowHint);
+            EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+            EXPECT_TRUE(flags & Qt::WindowTitleHint);
+            EXPECT_TRUE(tools.isEmpty());
+            EXPECT_EQ(box.minimumSize(), box.maximumSize());
+            EXPECT_EQ(box.size(), box.maximumSize());
+        }
+    });
+    EXPECT_EQ(seen, 2);
+}
+
+// On Wayland a maximized box must take the compositor's size or the
+// compositor ends the program: the box takes it, its contents keep their
+// size at its top-left, and it comes back to its size once restored. Full
+// screen leaves it its size. Elsewhere the box is fixed (above).
+TEST(BoxWindow, TakesMaximizeAndFullScreenKeepingItsContents) {
+    if (!OnWayland()) GTEST_SKIP() << "the compositor's states are tried on Wayland";
+    int seen = 0;
+    WithEachBox([&](QDialog& box, const char* which) {
+        SCOPED_TRACE(which);
+        ++seen;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        QWidget* page = box.findChild<QWidget*>(QStringLiteral("kilovue-box-page"));
+        ASSERT_NE(page, nullptr);
+        const QSize size = box.size();
+        const QRect contents = page->geometry();
+        const QSize screen = box.screen()->availableGeometry().size();
+        ASSERT_LT(size.width(), screen.width());
+
+        box.setWindowState(Qt::WindowMaximized);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box.width() > size.width(); }, 5000))
+            << "the maximized box stays " << box.width() << " wide";
+        EXPECT_EQ(page->geometry(), contents);
+
+        box.setWindowState(Qt::WindowNoState);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box.size() == size; }, 5000))
+            << "the restored box is " << box.width() << "x" << box.height();
+
+        box.setWindowState(Qt::WindowFullScreen);
+        QTest::qWait(500);
+        EXPECT_EQ(box.size(), size);
+        EXPECT_EQ(page->geometry(), contents);
+        box.setWindowState(Qt::WindowNoState);
+        QTest::qWait(200);
+        EXPECT_EQ(box.size(), size);
+        EXPECT_TRUE(box.isVisible());
+    });
+    EXPECT_EQ(seen, 2);
 }
 
 TEST(MessageBox, HookRecordsInsteadOfShowing) {
