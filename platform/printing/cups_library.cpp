@@ -42,6 +42,7 @@ std::optional<CupsLibrary> Load() {
                           Resolve(library, "httpConnect2", cups.httpConnect2) &&
                           Resolve(library, "httpSetTimeout", cups.httpSetTimeout) &&
                           Resolve(library, "httpClose", cups.httpClose) &&
+                          Resolve(library, "httpGetFd", cups.httpGetFd) &&
                           Resolve(library, "cupsCreateJob", cups.cupsCreateJob) &&
                           Resolve(library, "cupsStartDocument", cups.cupsStartDocument) &&
                           Resolve(library, "cupsWriteRequestData", cups.cupsWriteRequestData) &&

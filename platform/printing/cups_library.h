@@ -30,6 +30,7 @@ struct CupsLibrary {
     decltype(&::httpConnect2) httpConnect2;
     decltype(&::httpSetTimeout) httpSetTimeout;
     decltype(&::httpClose) httpClose;
+    decltype(&::httpGetFd) httpGetFd;
     decltype(&::cupsCreateJob) cupsCreateJob;
     decltype(&::cupsStartDocument) cupsStartDocument;
     decltype(&::cupsWriteRequestData) cupsWriteRequestData;

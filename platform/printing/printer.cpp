@@ -31,6 +31,7 @@
 #include "platform/printing/cups_library.h"
 #include "platform/printing/print_queue.h"
 #include "platform/printing/print_system.h"
+#include "platform/printing/qt_cups_watch.h"
 
 namespace {
 
@@ -140,9 +141,12 @@ void TPrinterCanvas::FrameRect(const TRect& rect) {
     painter_->fillRect(QRect(rect.Right - 1, rect.Top, 1, height), color);
 }
 
-TPrinter::TPrinter() : device_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+TPrinter::TPrinter() {
+    // A new Qt printer lists the queues and reads the default one's driver.
+    const kilovue::QtPrintSystemWatch watch;
+    device_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     queue_ = device_->printerName();
-    TakeQueueGeometry();
+    TakeQueueGeometry(/*ask=*/!watch.Cut());
 }
 
 TPrinter::~TPrinter() {
@@ -156,17 +160,18 @@ int TPrinter::PageHeight() const { return device_->height(); }
 
 int TPrinter::Resolution() const { return device_->resolution(); }
 
-void TPrinter::TakeQueueGeometry() {
+void TPrinter::TakeQueueGeometry(bool ask) {
     int resolution = 0;
     queueTakesJobs_ = false;
-    if (device_->outputFormat() == QPrinter::NativeFormat) {
+    if (ask && device_->outputFormat() == QPrinter::NativeFormat) {
         // A print system that does not answer in time: a queue that cannot
         // be printed on.
         auto queue = std::make_shared<kilovue::QueueState>();
         const QString name = queue_;
         const QStringList options = JobOptions(*device_);
-        if (kilovue::AskOffThread(
-                [queue, name, options] { *queue = kilovue::AskQueue(name, options); })) {
+        if (kilovue::AskOnOwnConnection([queue, name, options](http_t*, const std::atomic<bool>&) {
+                *queue = kilovue::AskQueue(name, options);
+            }) == kilovue::PrintSystemAnswer::kAnswered) {
             queueTakesJobs_ = queue->takesJobs;
             resolution = queue->resolution;
         }
@@ -442,8 +447,10 @@ TPrintChoices TPrinter::Choices() const {
 void TPrinter::SetChoices(const TPrintChoices& choices, const QPrinter* edited) {
     // Printing to a file leaves the chosen queue chosen, for the next time.
     if (!choices.PrinterName.isEmpty()) queue_ = choices.PrinterName;
-    // Choosing a printer makes Qt read the queue's driver again: only what
-    // changed is set.
+    // Choosing a printer makes Qt list the queues and read the queue's
+    // driver again: only what changed is set. Qt's questions unanswered, the
+    // printer is on no queue that can be trusted: it takes no job.
+    const kilovue::QtPrintSystemWatch watch;
     if (choices.PrintToFile && !choices.FileName.isEmpty()) {
         fileName_ = choices.FileName;
         if (device_->outputFormat() != QPrinter::PdfFormat)
@@ -467,7 +474,7 @@ void TPrinter::SetChoices(const TPrintChoices& choices, const QPrinter* edited) 
         if (device_->outputFormat() == QPrinter::NativeFormat)
             SetJobOptions(*device_, WithShownChoices(JobOptions(*edited), *edited));
     }
-    TakeQueueGeometry();
+    TakeQueueGeometry(/*ask=*/!watch.Cut());
 }
 
 TPrinter& Printer() {

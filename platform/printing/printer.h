@@ -146,9 +146,9 @@ public:
     QPrinter& Device() { return *device_; }
 
 private:
-    // Asks the print system about the queue; takes its resolution and
-    // printable area on the device.
-    void TakeQueueGeometry();
+    // Asks the print system about the queue (when ask; else the queue takes
+    // no job); takes its resolution and printable area on the device.
+    void TakeQueueGeometry(bool ask = true);
     // Writes the PDF made in memory to the chosen file and closes both;
     // 0, or the errno met, the file then removed.
     int WriteFile();
