@@ -37,6 +37,7 @@ std::optional<CupsLibrary> Load() {
                           Resolve(library, "cupsGetNamedDest", cups.cupsGetNamedDest) &&
                           Resolve(library, "cupsFreeDests", cups.cupsFreeDests) &&
                           Resolve(library, "cupsServer", cups.cupsServer) &&
+                          Resolve(library, "cupsSetServer", cups.cupsSetServer) &&
                           Resolve(library, "ippPort", cups.ippPort) &&
                           Resolve(library, "cupsEncryption", cups.cupsEncryption) &&
                           Resolve(library, "httpConnect2", cups.httpConnect2) &&

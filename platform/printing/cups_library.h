@@ -25,6 +25,7 @@ struct CupsLibrary {
     decltype(&::cupsGetNamedDest) cupsGetNamedDest;
     decltype(&::cupsFreeDests) cupsFreeDests;
     decltype(&::cupsServer) cupsServer;
+    decltype(&::cupsSetServer) cupsSetServer;
     decltype(&::ippPort) ippPort;
     decltype(&::cupsEncryption) cupsEncryption;
     decltype(&::httpConnect2) httpConnect2;

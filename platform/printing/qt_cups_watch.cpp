@@ -185,6 +185,11 @@ QtPrintSystemWatch::QtPrintSystemWatch() : cutsAtStart_(State().cuts.load()) {
 
 QtPrintSystemWatch::~QtPrintSystemWatch() {
     Watches().erase(std::find(Watches().begin(), Watches().end(), this));
+    // libcups keeps this thread's connection that was shut down and would
+    // fail the next question on it: setting the server again closes it.
+    if (Cut()) {
+        if (const CupsLibrary* cups = Cups()) cups->cupsSetServer(nullptr);
+    }
     if (!Watches().empty()) return;
     TurnTimer().reset();
     Shared& shared = State();
