@@ -157,11 +157,13 @@ bool TPrintDialog::Execute() {
 
     // The first printer is made on the default queue, which Qt looks up
     // itself. A Qt question left unanswered (qt_cups_watch.h) leaves the
-    // printer on no queue that can be trusted: it is made again next time.
+    // printer on no queue that can be trusted: it is made again next time,
+    // also when it was made so outside a print (it holds no choice then).
     const auto qtUnanswered = [] { return kilovue::Error("Imprimante sélectionnée incorrecte"); };
     if (BeforeQtAsksHook()) BeforeQtAsksHook()();
     {
         const kilovue::QtPrintSystemWatch watch;
+        if (PrinterMadeUnanswered()) ResetPrinter();
         Printer();
         if (watch.Cut()) {
             ResetPrinter();

@@ -146,6 +146,8 @@ TPrinter::TPrinter() {
     const kilovue::QtPrintSystemWatch watch;
     device_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     queue_ = device_->printerName();
+    madeUnanswered_ = watch.Cut();
+    qtUnanswered_ = madeUnanswered_;
     TakeQueueGeometry(/*ask=*/!watch.Cut());
 }
 
@@ -457,6 +459,11 @@ void TPrinter::SetChoices(const TPrintChoices& choices, const QPrinter* edited) 
             device_->setOutputFormat(QPrinter::PdfFormat);
     } else {
         fileName_.clear();
+        // Qt may have kept a queue whose driver it could not read when its
+        // questions went unanswered: it reads the queue again from the
+        // start, as for a queue newly chosen after a file.
+        if (qtUnanswered_ && device_->outputFormat() == QPrinter::NativeFormat)
+            device_->setOutputFormat(QPrinter::PdfFormat);
         if (device_->outputFormat() != QPrinter::NativeFormat || device_->printerName() != queue_) {
             device_->setOutputFileName(QString());
             device_->setOutputFormat(QPrinter::NativeFormat);
@@ -474,6 +481,7 @@ void TPrinter::SetChoices(const TPrintChoices& choices, const QPrinter* edited) 
         if (device_->outputFormat() == QPrinter::NativeFormat)
             SetJobOptions(*device_, WithShownChoices(JobOptions(*edited), *edited));
     }
+    qtUnanswered_ = watch.Cut();
     TakeQueueGeometry(/*ask=*/!watch.Cut());
 }
 
@@ -484,5 +492,7 @@ TPrinter& Printer() {
 }
 
 bool PrinterPrinting() { return ProgramPrinter() && ProgramPrinter()->Printing(); }
+
+bool PrinterMadeUnanswered() { return ProgramPrinter() && ProgramPrinter()->MadeUnanswered(); }
 
 void ResetPrinter() { ProgramPrinter().reset(); }

@@ -236,6 +236,9 @@ TEST_P(QtAsksStalledServer, WindowAnswersAndNothingIsPrinted) {
     EXPECT_EQ(dialogShown,
               moment == QtMoment::kOtherQueueChosen || moment == QtMoment::kConfirmedOnOtherQueue);
     EXPECT_TRUE(shown.isNull()) << "the dialog outlived the print";
+    // Where the print left no printer, this makes one with the server still
+    // stopped, as any use of the printer may: the next print must not keep
+    // it.
     EXPECT_FALSE(Printer().Printing());
 
     ASSERT_TRUE(server->Thaw());
