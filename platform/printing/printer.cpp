@@ -59,11 +59,26 @@ QFont PrinterFont() {
     return font;
 }
 
+// Whether a choice of a driver's colour option (ColorModel) prints in
+// grey: Gray, FastGray, Grayscale, Mono, Black... as drivers name them.
+bool GreyColourChoice(const QString& choice) {
+    for (const char* grey : {"gray", "grey", "mono", "black"})
+        if (choice.contains(QLatin1String(grey), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
 // Qt's CUPS engine passes neither the page order nor the colour that its
 // dialog shows: the queue would print in its own order and colour mode
 // (monochrome on a colour queue whose default it is). Both go into the job
 // options as the dialog left them on edited, replacing any given before.
+// On a queue the colour shown is the driver's option, on the properties
+// dialog's advanced page: a choice of it other than its default is in the
+// options, and the colour mode follows it (Qt takes only "Gray" for grey,
+// so FastGray would go in colour); left at its default, Qt's reading of it.
 QStringList WithShownChoices(QStringList options, const QPrinter& edited) {
+    bool colour = edited.colorMode() == QPrinter::Color;
+    for (qsizetype at = 0; at + 1 < options.size(); at += 2)
+        if (options[at] == QLatin1String("ColorModel")) colour = !GreyColourChoice(options[at + 1]);
     const auto set = [&](const QString& name, const QString& value) {
         for (qsizetype at = 0; at + 1 < options.size(); at += 2) {
             if (options[at] == name) {
@@ -76,9 +91,8 @@ QStringList WithShownChoices(QStringList options, const QPrinter& edited) {
     set(QStringLiteral("outputorder"), edited.pageOrder() == QPrinter::LastPageFirst
                                            ? QStringLiteral("reverse")
                                            : QStringLiteral("normal"));
-    set(QStringLiteral("print-color-mode"), edited.colorMode() == QPrinter::Color
-                                                ? QStringLiteral("color")
-                                                : QStringLiteral("monochrome"));
+    set(QStringLiteral("print-color-mode"),
+        colour ? QStringLiteral("color") : QStringLiteral("monochrome"));
     return options;
 }
 

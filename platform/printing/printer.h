@@ -169,9 +169,7 @@ private:
     QString queue_;                // the last queue chosen, kept while printing to a file
     bool queueTakesJobs_ = false;  // as the print system last said
     bool madeUnanswered_ = false;  // see MadeUnanswered
-    // Qt's questions went unanswered when the printer was last made or
-    // given its queue: what Qt read of the queue is not to be trusted.
-    bool qtUnanswered_ = false;
+    bool qtUnanswered_ = false;    // so when last made or given its queue: Qt's queue is suspect
     QString fileName_;             // the chosen file; Qt writes into page_ meanwhile
     kilovue::UniqueFd page_;       // the PDF of the page under way, made by Qt in memory
     kilovue::UniqueFd file_;       // the chosen file, opened by BeginDoc

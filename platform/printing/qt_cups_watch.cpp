@@ -32,7 +32,7 @@ std::int64_t NowMs() {
 struct Shared {
     std::mutex mutex;
     std::condition_variable wake;
-    bool watching = false;      // under mutex
+    bool watching = false;       // under mutex
     bool threadStarted = false;  // under mutex
     // When the user-interface thread last turned its event loop.
     std::atomic<std::int64_t> lastTurnMs{0};
@@ -116,7 +116,8 @@ void Watch() {
     Shared& shared = State();
     Probe probe;
     std::int64_t askedTurn = -1;  // the turn after which the server was last asked
-    std::int64_t noAnswerMs = std::numeric_limits<std::int64_t>::min() / 2;  // when it last did not answer
+    std::int64_t noAnswerMs =
+        std::numeric_limits<std::int64_t>::min() / 2;  // when it last did not answer
     for (;;) {
         {
             std::unique_lock lock(shared.mutex);
