@@ -1,6 +1,7 @@
 #include "platform/printing/print_system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/unique_fd.h"
 #include "platform/printing/cups_library.h"
 
 namespace kilovue {
@@ -175,10 +177,16 @@ bool ForEachForeignServerSocket(const std::function<void(int fd)>& visit,
         char* end = nullptr;
         const long fd = std::strtol(entry->d_name, &end, 10);
         if (end == entry->d_name || *end != '\0' || fd == listing) continue;
-        struct stat info {};
-        if (::fstat(static_cast<int>(fd), &info) != 0 || !S_ISSOCK(info.st_mode)) continue;
+        // Own connections are neither made nor closed meanwhile, so an own
+        // number stays own. Another may be closed and its number reused by
+        // another thread at any time: what is looked at and visited is a
+        // copy, the same socket for both.
         if (OwnSockets().count(static_cast<int>(fd)) != 0) continue;
-        if (server.IsPeerOf(static_cast<int>(fd))) visit(static_cast<int>(fd));
+        const UniqueFd copy(::fcntl(static_cast<int>(fd), F_DUPFD_CLOEXEC, 0));
+        if (!copy) continue;
+        struct stat info {};
+        if (::fstat(copy.get(), &info) != 0 || !S_ISSOCK(info.st_mode)) continue;
+        if (server.IsPeerOf(copy.get())) visit(copy.get());
     }
     ::closedir(fds);
     return true;

@@ -52,8 +52,10 @@ http_t* ConnectOwn(std::chrono::milliseconds wait);
 void CloseOwn(http_t* connection);
 // Calls visit(fd) for every socket to the print server (cupsServer(),
 // ippPort()) that is not one of the program's own connections, with no
-// own connection being made or closed meanwhile; false, having visited
-// none, when one has been under way for longer than patience.
+// own connection being made or closed meanwhile; fd is a copy of the
+// socket's descriptor, closed after the call (shutting it down shuts the
+// socket down). False, having visited none, when an own connection has
+// been under way for longer than patience.
 bool ForEachForeignServerSocket(const std::function<void(int fd)>& visit,
                                 std::chrono::milliseconds patience);
 
