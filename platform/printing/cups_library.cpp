@@ -37,11 +37,13 @@ std::optional<CupsLibrary> Load() {
                           Resolve(library, "cupsGetNamedDest", cups.cupsGetNamedDest) &&
                           Resolve(library, "cupsFreeDests", cups.cupsFreeDests) &&
                           Resolve(library, "cupsServer", cups.cupsServer) &&
+                          Resolve(library, "cupsSetServer", cups.cupsSetServer) &&
                           Resolve(library, "ippPort", cups.ippPort) &&
                           Resolve(library, "cupsEncryption", cups.cupsEncryption) &&
                           Resolve(library, "httpConnect2", cups.httpConnect2) &&
                           Resolve(library, "httpSetTimeout", cups.httpSetTimeout) &&
                           Resolve(library, "httpClose", cups.httpClose) &&
+                          Resolve(library, "httpGetFd", cups.httpGetFd) &&
                           Resolve(library, "cupsCreateJob", cups.cupsCreateJob) &&
                           Resolve(library, "cupsStartDocument", cups.cupsStartDocument) &&
                           Resolve(library, "cupsWriteRequestData", cups.cupsWriteRequestData) &&

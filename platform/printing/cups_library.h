@@ -25,11 +25,13 @@ struct CupsLibrary {
     decltype(&::cupsGetNamedDest) cupsGetNamedDest;
     decltype(&::cupsFreeDests) cupsFreeDests;
     decltype(&::cupsServer) cupsServer;
+    decltype(&::cupsSetServer) cupsSetServer;
     decltype(&::ippPort) ippPort;
     decltype(&::cupsEncryption) cupsEncryption;
     decltype(&::httpConnect2) httpConnect2;
     decltype(&::httpSetTimeout) httpSetTimeout;
     decltype(&::httpClose) httpClose;
+    decltype(&::httpGetFd) httpGetFd;
     decltype(&::cupsCreateJob) cupsCreateJob;
     decltype(&::cupsStartDocument) cupsStartDocument;
     decltype(&::cupsWriteRequestData) cupsWriteRequestData;

@@ -15,6 +15,7 @@
 #include "platform/printing/print_dialog_french.h"
 #include "platform/printing/print_queue.h"
 #include "platform/printing/print_system.h"
+#include "platform/printing/qt_cups_watch.h"
 #include "platform/printing/qt_print_dialog_names.h"
 
 namespace {
@@ -86,6 +87,11 @@ kilovue::TestHook<bool(TPrintChoices& choices)>& TPrintDialog::ExecuteHook() {
     return hook;
 }
 
+kilovue::TestHook<void()>& TPrintDialog::BeforeQtAsksHook() {
+    static kilovue::TestHook<void()> hook;
+    return hook;
+}
+
 TPrintDialog::TPrintDialog(QWidget* parent) : parent_(parent) {}
 
 TPrintDialog::~TPrintDialog() = default;
@@ -149,6 +155,21 @@ bool TPrintDialog::Execute() {
     if (answer != kilovue::PrintSystemAnswer::kAnswered || found->load() != Default::kFound)
         throw kilovue::Error("Imprimante sélectionnée incorrecte");
 
+    // The first printer is made on the default queue, which Qt looks up
+    // itself. A Qt question left unanswered (qt_cups_watch.h) leaves the
+    // printer on no queue that can be trusted: it is made again next time,
+    // also when it was made so outside a print (it holds no choice then).
+    const auto qtUnanswered = [] { return kilovue::Error("Imprimante sélectionnée incorrecte"); };
+    if (BeforeQtAsksHook()) BeforeQtAsksHook()();
+    {
+        const kilovue::QtPrintSystemWatch watch;
+        if (PrinterMadeUnanswered()) ResetPrinter();
+        Printer();
+        if (watch.Cut()) {
+            ResetPrinter();
+            throw qtUnanswered();
+        }
+    }
     TPrinter& printer = Printer();
     TPrintChoices choices = printer.Choices();
     QPrinter* edited = nullptr;
@@ -156,27 +177,48 @@ bool TPrintDialog::Execute() {
     if (ExecuteHook()) {
         confirmed = ExecuteHook()(choices);
     } else {
-        kilovue::InstallPrintDialogFrench();
-        edited = &EditedPrinter(choices, printer.Device());
-        QPrintDialog dialog(edited, parent_);
-        dialog.setOptions(QAbstractPrintDialog::PrintToFile |
-                          QAbstractPrintDialog::PrintCollateCopies |
-                          QAbstractPrintDialog::PrintShowPageSize);
-        new AdjustShownDialog(&dialog, choices.PrintToFile);
-        confirmed = dialog.exec() == QDialog::Accepted;
-        // Qt 6.4's dialog leaves its printer in colour whichever of its
-        // colour and grey buttons is checked: where it shows them, the job
-        // gets the one shown.
-        auto* colourGroup = qt_dialog::Find<QWidget>(dialog, qt_dialog::kColorGroup);
-        auto* grey = qt_dialog::Find<QRadioButton>(dialog, qt_dialog::kGrayscale);
-        if (confirmed && colourGroup && !colourGroup->isHidden() && grey)
-            edited->setColorMode(grey->isChecked() ? QPrinter::GrayScale : QPrinter::Color);
+        // Qt asks the print system while it builds the dialog, when
+        // another queue is chosen in it and when it is confirmed. Once one
+        // of those questions went unanswered, the dialog closes at once
+        // and nothing it shows is used: the printer it edited is dropped.
+        kilovue::QtPrintSystemWatch watch;
+        {
+            kilovue::InstallPrintDialogFrench();
+            edited = &EditedPrinter(choices, printer.Device());
+            QPrintDialog dialog(edited, parent_);
+            dialog.setOptions(QAbstractPrintDialog::PrintToFile |
+                              QAbstractPrintDialog::PrintCollateCopies |
+                              QAbstractPrintDialog::PrintShowPageSize);
+            new AdjustShownDialog(&dialog, choices.PrintToFile);
+            watch.OnCut([&dialog] {
+                // Its properties dialog first, whose own loop holds the
+                // dialog's.
+                for (QDialog* inner : dialog.findChildren<QDialog*>())
+                    if (inner->isVisible()) inner->reject();
+                dialog.reject();
+            });
+            if (!watch.Cut()) confirmed = dialog.exec() == QDialog::Accepted;
+            // Qt 6.4's dialog leaves its printer in colour whichever of its
+            // colour and grey buttons is checked: where it shows them, the
+            // job gets the one shown.
+            auto* colourGroup = qt_dialog::Find<QWidget>(dialog, qt_dialog::kColorGroup);
+            auto* grey = qt_dialog::Find<QRadioButton>(dialog, qt_dialog::kGrayscale);
+            if (confirmed && !watch.Cut() && colourGroup && !colourGroup->isHidden() && grey)
+                edited->setColorMode(grey->isChecked() ? QPrinter::GrayScale : QPrinter::Color);
+        }
+        if (watch.Cut()) {
+            edited_.reset();
+            throw qtUnanswered();
+        }
         choices = PrintChoicesOf(*edited);
     }
     if (!confirmed) return false;
     if (printer.Printing()) throw kilovue::Error("Impression en cours");
     // Every setting the dialog shows goes into the job: the page range and
-    // selection it does not offer, the rest it does.
+    // selection it does not offer, the rest it does. A newly chosen queue
+    // is Qt's to look up again.
+    const kilovue::QtPrintSystemWatch watch;
     printer.SetChoices(choices, edited);
+    if (watch.Cut()) throw qtUnanswered();
     return true;
 }

@@ -31,11 +31,21 @@ public:
     // under way (the job and the printer are left alone). The print system
     // is asked about the chosen queue on confirmation; a queue that cannot
     // take the letter is reported when the job starts (TPrinter::BeginDoc).
+    // Qt's own questions to the print system (the queues and drivers, when
+    // the first printer is made, the dialog is built, another queue is
+    // chosen in it or it is confirmed) are watched (qt_cups_watch.h): one
+    // that goes unanswered closes the dialog and throws "Imprimante
+    // sélectionnée incorrecte"; what Qt was told meanwhile is dropped.
     bool Execute();
 
     // Stands in for the dialog: receives the choices the dialog would open
     // with, may change them, and answers as the user would (true: confirm).
     static kilovue::TestHook<bool(TPrintChoices& choices)>& ExecuteHook();
+
+    // Called once the print system has said there is a default printer,
+    // before Qt's print support is asked anything (the first printer made,
+    // the dialog built); for tests.
+    static kilovue::TestHook<void()>& BeforeQtAsksHook();
 
 private:
     // The printer the dialog edits, set to the choices of printer.

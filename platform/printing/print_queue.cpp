@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/printing/cups_library.h"
+#include "platform/printing/print_system.h"
 
 namespace kilovue {
 namespace {
@@ -33,7 +34,7 @@ Ipp PrinterAttributes(const QString& queue, std::initializer_list<const char*> n
     cups->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     cups->ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                         static_cast<int>(names.size()), nullptr, names.begin());
-    Ipp response(cups->cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    Ipp response(cups->cupsDoRequest(QuestionConnection(), request, "/"));
     if (!response || cups->ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
         return nullptr;
     return response;
@@ -71,7 +72,7 @@ QByteArray DriverFile(const QString& queue) {
     char path[1024] = "";
     time_t modified = 0;
     const QByteArray name = queue.section(u'/', 0, 0).toUtf8();
-    if (cups->cupsGetPPD3(CUPS_HTTP_DEFAULT, name.constData(), &modified, path, sizeof path) !=
+    if (cups->cupsGetPPD3(QuestionConnection(), name.constData(), &modified, path, sizeof path) !=
         HTTP_STATUS_OK)
         return QByteArray();
     QFile file(QString::fromLocal8Bit(path));
@@ -150,7 +151,7 @@ QueueState AskQueue(const QString& queue, const QStringList& jobOptions) {
 QString DefaultQueue() {
     const CupsLibrary* cups = Cups();
     if (!cups) return QString();
-    cups_dest_t* dest = cups->cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    cups_dest_t* dest = cups->cupsGetNamedDest(QuestionConnection(), nullptr, nullptr);
     if (!dest) return QString();
     QString name = QString::fromLocal8Bit(dest->name);
     if (dest->instance) name += u'/' + QString::fromLocal8Bit(dest->instance);

@@ -38,4 +38,25 @@ enum class PrintSystemAnswer { kAnswered, kUnreachable, kNoAnswer };
 PrintSystemAnswer AskOnOwnConnection(
     std::function<void(http_t* connection, const std::atomic<bool>& abandoned)> question);
 
+// The connection of the AskOnOwnConnection question running on this
+// thread; outside one, CUPS_HTTP_DEFAULT (libcups' own connection of the
+// thread, whose waits are libcups' own).
+http_t* QuestionConnection();
+
+// The program's own connections to the print system, as AskOnOwnConnection
+// makes them: every wait gives up after wait. Each is recorded from before
+// it exists to after it is closed, so that the watch of Qt's questions
+// (qt_cups_watch.h) tells them from libcups' connections of Qt's. Null
+// when no connection can be made.
+http_t* ConnectOwn(std::chrono::milliseconds wait);
+void CloseOwn(http_t* connection);
+// Calls visit(fd) for every socket to the print server (cupsServer(),
+// ippPort()) that is not one of the program's own connections, with no
+// own connection being made or closed meanwhile; fd is a copy of the
+// socket's descriptor, closed after the call (shutting it down shuts the
+// socket down). False, having visited none, when an own connection has
+// been under way for longer than patience.
+bool ForEachForeignServerSocket(const std::function<void(int fd)>& visit,
+                                std::chrono::milliseconds patience);
+
 }  // namespace kilovue

@@ -31,6 +31,7 @@
 #include "platform/printing/cups_library.h"
 #include "platform/printing/print_queue.h"
 #include "platform/printing/print_system.h"
+#include "platform/printing/qt_cups_watch.h"
 
 namespace {
 
@@ -58,11 +59,26 @@ QFont PrinterFont() {
     return font;
 }
 
+// Whether a choice of a driver's colour option (ColorModel) prints in
+// grey: Gray, FastGray, Grayscale, Mono, Black... as drivers name them.
+bool GreyColourChoice(const QString& choice) {
+    for (const char* grey : {"gray", "grey", "mono", "black"})
+        if (choice.contains(QLatin1String(grey), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
 // Qt's CUPS engine passes neither the page order nor the colour that its
 // dialog shows: the queue would print in its own order and colour mode
 // (monochrome on a colour queue whose default it is). Both go into the job
 // options as the dialog left them on edited, replacing any given before.
+// On a queue the colour shown is the driver's option, on the properties
+// dialog's advanced page: a choice of it other than its default is in the
+// options, and the colour mode follows it (Qt takes only "Gray" for grey,
+// so FastGray would go in colour); left at its default, Qt's reading of it.
 QStringList WithShownChoices(QStringList options, const QPrinter& edited) {
+    bool colour = edited.colorMode() == QPrinter::Color;
+    for (qsizetype at = 0; at + 1 < options.size(); at += 2)
+        if (options[at] == QLatin1String("ColorModel")) colour = !GreyColourChoice(options[at + 1]);
     const auto set = [&](const QString& name, const QString& value) {
         for (qsizetype at = 0; at + 1 < options.size(); at += 2) {
             if (options[at] == name) {
@@ -75,9 +91,8 @@ QStringList WithShownChoices(QStringList options, const QPrinter& edited) {
     set(QStringLiteral("outputorder"), edited.pageOrder() == QPrinter::LastPageFirst
                                            ? QStringLiteral("reverse")
                                            : QStringLiteral("normal"));
-    set(QStringLiteral("print-color-mode"), edited.colorMode() == QPrinter::Color
-                                                ? QStringLiteral("color")
-                                                : QStringLiteral("monochrome"));
+    set(QStringLiteral("print-color-mode"),
+        colour ? QStringLiteral("color") : QStringLiteral("monochrome"));
     return options;
 }
 
@@ -140,9 +155,14 @@ void TPrinterCanvas::FrameRect(const TRect& rect) {
     painter_->fillRect(QRect(rect.Right - 1, rect.Top, 1, height), color);
 }
 
-TPrinter::TPrinter() : device_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+TPrinter::TPrinter() {
+    // A new Qt printer lists the queues and reads the default one's driver.
+    const kilovue::QtPrintSystemWatch watch;
+    device_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     queue_ = device_->printerName();
-    TakeQueueGeometry();
+    madeUnanswered_ = watch.Cut();
+    qtUnanswered_ = madeUnanswered_;
+    TakeQueueGeometry(/*ask=*/!watch.Cut());
 }
 
 TPrinter::~TPrinter() {
@@ -156,17 +176,18 @@ int TPrinter::PageHeight() const { return device_->height(); }
 
 int TPrinter::Resolution() const { return device_->resolution(); }
 
-void TPrinter::TakeQueueGeometry() {
+void TPrinter::TakeQueueGeometry(bool ask) {
     int resolution = 0;
     queueTakesJobs_ = false;
-    if (device_->outputFormat() == QPrinter::NativeFormat) {
+    if (ask && device_->outputFormat() == QPrinter::NativeFormat) {
         // A print system that does not answer in time: a queue that cannot
         // be printed on.
         auto queue = std::make_shared<kilovue::QueueState>();
         const QString name = queue_;
         const QStringList options = JobOptions(*device_);
-        if (kilovue::AskOffThread(
-                [queue, name, options] { *queue = kilovue::AskQueue(name, options); })) {
+        if (kilovue::AskOnOwnConnection([queue, name, options](http_t*, const std::atomic<bool>&) {
+                *queue = kilovue::AskQueue(name, options);
+            }) == kilovue::PrintSystemAnswer::kAnswered) {
             queueTakesJobs_ = queue->takesJobs;
             resolution = queue->resolution;
         }
@@ -442,14 +463,21 @@ TPrintChoices TPrinter::Choices() const {
 void TPrinter::SetChoices(const TPrintChoices& choices, const QPrinter* edited) {
     // Printing to a file leaves the chosen queue chosen, for the next time.
     if (!choices.PrinterName.isEmpty()) queue_ = choices.PrinterName;
-    // Choosing a printer makes Qt read the queue's driver again: only what
-    // changed is set.
+    // Choosing a printer makes Qt list the queues and read the queue's
+    // driver again: only what changed is set. Qt's questions unanswered, the
+    // printer is on no queue that can be trusted: it takes no job.
+    const kilovue::QtPrintSystemWatch watch;
     if (choices.PrintToFile && !choices.FileName.isEmpty()) {
         fileName_ = choices.FileName;
         if (device_->outputFormat() != QPrinter::PdfFormat)
             device_->setOutputFormat(QPrinter::PdfFormat);
     } else {
         fileName_.clear();
+        // Qt may have kept a queue whose driver it could not read when its
+        // questions went unanswered: it reads the queue again from the
+        // start, as for a queue newly chosen after a file.
+        if (qtUnanswered_ && device_->outputFormat() == QPrinter::NativeFormat)
+            device_->setOutputFormat(QPrinter::PdfFormat);
         if (device_->outputFormat() != QPrinter::NativeFormat || device_->printerName() != queue_) {
             device_->setOutputFileName(QString());
             device_->setOutputFormat(QPrinter::NativeFormat);
@@ -467,7 +495,8 @@ void TPrinter::SetChoices(const TPrintChoices& choices, const QPrinter* edited) 
         if (device_->outputFormat() == QPrinter::NativeFormat)
             SetJobOptions(*device_, WithShownChoices(JobOptions(*edited), *edited));
     }
-    TakeQueueGeometry();
+    qtUnanswered_ = watch.Cut();
+    TakeQueueGeometry(/*ask=*/!watch.Cut());
 }
 
 TPrinter& Printer() {
@@ -477,5 +506,7 @@ TPrinter& Printer() {
 }
 
 bool PrinterPrinting() { return ProgramPrinter() && ProgramPrinter()->Printing(); }
+
+bool PrinterMadeUnanswered() { return ProgramPrinter() && ProgramPrinter()->MadeUnanswered(); }
 
 void ResetPrinter() { ProgramPrinter().reset(); }

@@ -145,10 +145,15 @@ public:
     // The Qt printer itself, for the print dialog and for tests.
     QPrinter& Device() { return *device_; }
 
+    // Whether Qt's questions to the print system went unanswered while the
+    // printer was made (kilovue::QtPrintSystemWatch): it knows no queue,
+    // not even the default one, and takes no job.
+    bool MadeUnanswered() const { return madeUnanswered_; }
+
 private:
-    // Asks the print system about the queue; takes its resolution and
-    // printable area on the device.
-    void TakeQueueGeometry();
+    // Asks the print system about the queue (when ask; else the queue takes
+    // no job); takes its resolution and printable area on the device.
+    void TakeQueueGeometry(bool ask = true);
     // Writes the PDF made in memory to the chosen file and closes both;
     // 0, or the errno met, the file then removed.
     int WriteFile();
@@ -163,6 +168,8 @@ private:
     std::unique_ptr<QPrinter> device_;
     QString queue_;                // the last queue chosen, kept while printing to a file
     bool queueTakesJobs_ = false;  // as the print system last said
+    bool madeUnanswered_ = false;  // see MadeUnanswered
+    bool qtUnanswered_ = false;    // so when last made or given its queue: Qt's queue is suspect
     QString fileName_;             // the chosen file; Qt writes into page_ meanwhile
     kilovue::UniqueFd page_;       // the PDF of the page under way, made by Qt in memory
     kilovue::UniqueFd file_;       // the chosen file, opened by BeginDoc
@@ -177,6 +184,10 @@ TPrinter& Printer();
 // Whether the program-wide printer exists and has a job under way; never
 // creates it.
 bool PrinterPrinting();
+// Whether the program-wide printer exists and was made while Qt's questions
+// to the print system went unanswered (TPrinter::MadeUnanswered); never
+// creates it.
+bool PrinterMadeUnanswered();
 // Drops the program-wide printer, so the next Printer() is a new one on
 // the system's current default. For tests; precondition: not printing.
 void ResetPrinter();

@@ -1,13 +1,16 @@
 // The program's printer on a driverless queue (CUPS's "everywhere" driver
-// for an emulated IPP printer on localhost that takes PWG raster at 300 or
-// 600 dpi): the page is laid out in the pixels that the printer receives,
-// whichever print quality chooses them, and measured on what it received.
+// for an emulated colour IPP printer on localhost that takes PWG raster at
+// 300 or 600 dpi): the page is laid out in the pixels that the printer
+// receives, whichever print quality chooses them, and measured on what it
+// received; the driver's colour choice reaches the printer.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -17,6 +20,7 @@
 #include <QTranslator>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <ostream>
 
 #include "platform/printing/print_queue.h"
@@ -149,6 +153,98 @@ TEST_F(DriverlessTest, DriversCommonOptionsAreFrench) {
           u"Fast Grayscale"_s, u"Media Source"_s, u"Media Type"_s, u"General"_s, u"Advanced"_s})
         EXPECT_FALSE(shown.contains(english)) << english.toStdString();
 }
+
+struct ColourCase {
+    const char* name;
+    QStringList shown;      // the driver's colour choice, in English then French
+    const char* colorMode;  // the job's print-color-mode
+    bool grey;              // the page the printer receives
+};
+
+void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.name; }
+
+class DriverlessColourTest : public kilovue::testing::PrintingTest,
+                             public ::testing::WithParamInterface<ColourCase> {};
+
+// On a colour queue the dialog shows the colour as the driver's option on
+// its properties dialog's advanced page (its own colour buttons are
+// hidden): the choice made there is the job's colour mode, and the page
+// reaches the printer in it.
+TEST_P(DriverlessColourTest, DriversColourChoiceReachesThePrinter) {
+    const ColourCase& c = GetParam();
+    UseTheRealDialog();
+    bool colourButtonsShown = true;
+    QString chosen;
+    QTimer properties;
+    properties.setInterval(10);
+    QObject::connect(&properties, &QTimer::timeout, &properties, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->inherits(names::kPropertiesDialogClass)) return;
+        properties.stop();
+        // The advanced page: a caption, then its list of choices, for each
+        // of the driver's options; the colour's set as the user sets it.
+        const QList<QWidget*> widgets = dialog->findChildren<QWidget*>();
+        bool captionSeen = false;
+        for (QWidget* widget : widgets) {
+            if (auto* caption = qobject_cast<QLabel*>(widget))
+                captionSeen = caption->text() == u"Mode couleur"_s ||
+                              caption->text() == u"Color Mode"_s || captionSeen;
+            auto* list = qobject_cast<QComboBox*>(widget);
+            if (!captionSeen || !list) continue;
+            for (const QString& text : c.shown)
+                if (const int choice = list->findText(text); choice >= 0)
+                    list->setCurrentIndex(choice);
+            chosen = list->currentText();
+            break;
+        }
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const kilovue::testing::PrintDialogAnswer answer([&](QPrintDialog* dialog) {
+        auto* printers = names::Find<QComboBox>(*dialog, names::kPrinters);
+        auto* colourGroup = names::Find<QWidget>(*dialog, names::kColorGroup);
+        auto* button = names::Find<QPushButton>(*dialog, names::kProperties);
+        if (printers) printers->setCurrentIndex(printers->findText(u"kilovue_eve"_s));
+        if (colourGroup) colourButtonsShown = !colourGroup->isHidden();
+        if (button) {
+            properties.start();
+            button->click();
+        }
+        dialog->accept();
+    });
+    const QStringList before = server->ReceivedFiles();
+    // The job waits on the stopped queue while its attributes are read.
+    int stopped = -1;
+    kilovue::testing::RunProgram(u"cupsdisable"_s, {u"kilovue_eve"_s}, &stopped);
+    ASSERT_EQ(stopped, 0);
+    PrintPage(u"LIGNE"_s);
+    const QStringList attributes = server->WaitingJobAttributes(u"kilovue_eve"_s);
+    kilovue::testing::RunProgram(u"cupsenable"_s, {u"kilovue_eve"_s});
+    ASSERT_TRUE(c.shown.contains(chosen)) << "no such colour choice: " << chosen.toStdString();
+    EXPECT_FALSE(colourButtonsShown) << "Qt shows its colour buttons for a queue: test them";
+    ASSERT_FALSE(attributes.isEmpty()) << "no job waited";
+    EXPECT_TRUE(
+        attributes.contains(u"print-color-mode (keyword) = "_s + QLatin1String(c.colorMode)))
+        << attributes.join(u'\n').toStdString();
+
+    const QString received = server->WaitForReceivedFile(before);
+    ASSERT_FALSE(received.isEmpty()) << "the emulated printer received nothing";
+    const kilovue::testing::PwgPage page = kilovue::testing::ReadPwgFirstPage(received);
+    QString sent;
+    for (const QString& attribute : attributes)
+        if (attribute.startsWith(u"print-color-mode "_s)) sent = attribute;
+    std::printf("[ measured ] %s: %s, page in colour space %d, %d bits a pixel\n", c.name,
+                qPrintable(sent), page.colorSpace, page.bitsPerPixel);
+    EXPECT_EQ(page.Grey(), c.grey) << "colour space " << page.colorSpace;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, DriverlessColourTest,
+    ::testing::Values(
+        ColourCase{"grey", {u"Grayscale"_s, u"Niveaux de gris"_s}, "monochrome", true},
+        ColourCase{
+            "fast_grey", {u"Fast Grayscale"_s, u"Niveaux de gris rapides"_s}, "monochrome", true},
+        ColourCase{"colour", {u"Color"_s, u"Couleur"_s}, "color", false}),
+    [](const ::testing::TestParamInfo<ColourCase>& info) { return info.param.name; });
 
 struct DriverCase {
     const char* name;

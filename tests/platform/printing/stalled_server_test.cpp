@@ -8,8 +8,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
+#include <QPrintDialog>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -22,6 +25,8 @@
 #include "platform/dialogs/error_report.h"
 #include "platform/printing/print_dialog.h"
 #include "platform/printing/printer.h"
+#include "platform/printing/qt_print_dialog_names.h"
+#include "print_dialog_answer.h"
 #include "print_server.h"
 #include "printing_test.h"
 #include "small_disk.h"
@@ -30,6 +35,7 @@ using namespace Qt::Literals::StringLiterals;
 using kilovue::testing::PdfLines;
 using kilovue::testing::PrintServer;
 using kilovue::testing::RunProgram;
+namespace names = kilovue::qt_print_dialog;
 
 namespace {
 
@@ -80,8 +86,8 @@ struct StallCase {
     friend void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class StalledServer : public kilovue::testing::PrintingTest,
-                      public ::testing::WithParamInterface<StallCase> {
+// A print server that the test stops, and lets go on at its end.
+class FreezableServer : public kilovue::testing::PrintingTest {
 protected:
     void TearDown() override {
         if (server && frozen_) server->Thaw();
@@ -93,6 +99,8 @@ protected:
     }
     bool frozen_ = false;
 };
+
+class StalledServer : public FreezableServer, public ::testing::WithParamInterface<StallCase> {};
 
 TEST_P(StalledServer, WindowAnswersAndThePrintIsRefusedOnce) {
     const Moment moment = GetParam().moment;
@@ -170,6 +178,87 @@ INSTANTIATE_TEST_SUITE_P(Printing, StalledServer,
                                            StallCase{"during_the_hand_over",
                                                      Moment::kDuringTheHandOver}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The server stopped while Qt's own print support asks it, with Qt's real
+// dialog: when the first printer is made, when the dialog is built with
+// its list of queues, when another queue is chosen in it, and when it is
+// confirmed on a newly chosen queue. The window keeps answering, the print
+// is refused with the dialog gone, nothing is printed even once the server
+// goes on, and the next print works.
+enum class QtMoment { kFirstPrinter, kDialogBuilt, kOtherQueueChosen, kConfirmedOnOtherQueue };
+
+struct QtStallCase {
+    const char* name;
+    QtMoment moment;
+    friend void PrintTo(const QtStallCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class QtAsksStalledServer : public FreezableServer,
+                            public ::testing::WithParamInterface<QtStallCase> {};
+
+TEST_P(QtAsksStalledServer, WindowAnswersAndNothingIsPrinted) {
+    const QtMoment moment = GetParam().moment;
+    const int earlier = server->LastJob();
+    PrintPage(u"AVANT"_s);
+    ASSERT_FALSE(server->WaitForJobAfter(earlier).isEmpty());
+    const int lastJob = server->LastJob();
+    const int logged = server->PageLog().size();
+    if (moment == QtMoment::kFirstPrinter) ResetPrinter();
+    UseTheRealDialog();
+
+    bool stopped = false;
+    const kilovue::ScopedHook beforeQt(TPrintDialog::BeforeQtAsksHook(), [&] {
+        if (stopped || (moment != QtMoment::kFirstPrinter && moment != QtMoment::kDialogBuilt))
+            return;
+        stopped = true;
+        Freeze();
+    });
+    bool dialogShown = false;
+    QPointer<QPrintDialog> shown;
+    const kilovue::testing::PrintDialogAnswer answer([&](QPrintDialog* dialog) {
+        dialogShown = true;
+        shown = dialog;
+        auto* printers = names::Find<QComboBox>(*dialog, names::kPrinters);
+        if (!printers) return dialog->reject();
+        if (moment == QtMoment::kOtherQueueChosen) Freeze();
+        printers->setCurrentIndex(printers->findText(u"kilovue_margins"_s));
+        if (moment == QtMoment::kConfirmedOnOtherQueue) Freeze();
+        // As a user would, a moment later; the dialog may be gone by then.
+        QTimer::singleShot(300, dialog, [dialog] { dialog->accept(); });
+    });
+    Responsiveness window;
+    Reports reports;
+    kilovue::RunHandler([&] { PrintPage(u"LIGNE"_s); });
+    EXPECT_LT(window.LongestGapMs(), 1000) << "the window did not answer for that long";
+    std::printf("%s: the window answered within %lld ms throughout\n", GetParam().name,
+                static_cast<long long>(window.LongestGapMs()));
+    EXPECT_EQ(reports.texts, QStringList{u"Imprimante sélectionnée incorrecte."_s});
+    EXPECT_EQ(dialogShown,
+              moment == QtMoment::kOtherQueueChosen || moment == QtMoment::kConfirmedOnOtherQueue);
+    EXPECT_TRUE(shown.isNull()) << "the dialog outlived the print";
+    // Where the print left no printer, this makes one with the server still
+    // stopped, as any use of the printer may: the next print must not keep
+    // it.
+    EXPECT_FALSE(Printer().Printing());
+
+    ASSERT_TRUE(server->Thaw());
+    frozen_ = false;
+    QThread::msleep(500);
+    Answer([](TPrintChoices&) { return true; });
+    PrintPage(u"APRES"_s);
+    const QString next = server->WaitForJobAfter(lastJob);
+    ASSERT_FALSE(next.isEmpty());
+    EXPECT_EQ(PdfLines(next), QStringList{u"APRES"_s});
+    EXPECT_EQ(server->PageLog().size() - logged, 1) << "the refused letter was printed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Printing, QtAsksStalledServer,
+    ::testing::Values(QtStallCase{"first_printer_made", QtMoment::kFirstPrinter},
+                      QtStallCase{"dialog_built", QtMoment::kDialogBuilt},
+                      QtStallCase{"other_queue_chosen", QtMoment::kOtherQueueChosen},
+                      QtStallCase{"confirmed_on_other_queue", QtMoment::kConfirmedOnOtherQueue}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The page of a job spooled where it cannot be written whole: the
 // standard error report with the system's number, and no job.

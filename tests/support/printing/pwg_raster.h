@@ -1,6 +1,6 @@
 #pragma once
 // The first page of a PWG raster file (what a driverless printer receives)
-// read back: its resolution and its pixels in grey.
+// read back: its resolution, its colour space and its pixels in grey.
 
 #include <QByteArray>
 #include <QFile>
@@ -13,7 +13,12 @@ namespace kilovue::testing {
 
 struct PwgPage {
     int resolution = 0;  // the horizontal dots per inch; 0 when unreadable
+    // The page's colour space (PWG: 3 black, 18 grey, 19 RGB...) and bits
+    // per pixel, read even where the pixels are not; -1 when unreadable.
+    int colorSpace = -1;
+    int bitsPerPixel = -1;
     Raster raster;
+    bool Grey() const { return colorSpace == 3 || colorSpace == 18; }
 };
 
 // The first page of the file at path, for 8-bit grey (sgray_8) and 24-bit
@@ -35,6 +40,8 @@ inline PwgPage ReadPwgFirstPage(const QString& path) {
     const int width = field(372);
     const int height = field(376);
     const int bitsPerPixel = field(388);
+    page.colorSpace = field(400);
+    page.bitsPerPixel = bitsPerPixel;
     if (bitsPerPixel != 8 && bitsPerPixel != 24) return page;
     const int bytesPerPixel = bitsPerPixel / 8;
     Raster raster;
