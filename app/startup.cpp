@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTranslator>
 
+#include "app/early_work.h"
 #include "assessment/core/decimal_separator.h"
 #include "assessment/window/main_window.h"
 #include "letter/window/letter_window.h"
@@ -53,7 +54,7 @@ bool LoadQtTranslation() {
     return true;
 }
 
-void CreateWindows() {
+void CreateWindows(EarlyWork* early) {
     // Qt's own texts (context menus, the print dialog, the file chooser)
     // in French like the program's, whatever the session's language.
     LoadQtTranslation();
@@ -66,6 +67,7 @@ void CreateWindows() {
     RegisterFonts();
 
     Form1 = new TForm1;  // its FormCreate forces "." as the separator
+    if (early) Form1->Image1->SetAhead([early] { return early->TakePicture(); });
     Form2 = new TForm2;  // loads the prescriber file and stays hidden
     // The two windows meet here only: the main window shows the letter
     // window, and the letter reads the main window's figures when it is
