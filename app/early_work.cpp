@@ -49,6 +49,12 @@ void EarlyWork::Join() {
     if (thread_.joinable()) thread_.join();
 }
 
+void EarlyWork::WaitForFontconfig() {
+    if (!thread_.joinable()) return;
+    std::unique_lock lock(mutex_);
+    fontconfigReady_.wait(lock, [this] { return fontconfigLoaded_; });
+}
+
 PreparedPicture EarlyWork::TakePicture() {
     Join();
     return std::exchange(picture_, PreparedPicture{});
@@ -67,6 +73,11 @@ void EarlyWork::Run() noexcept {
     // The files read and the environment are the same as Qt would see, so
     // the fonts and their fallbacks are the same.
     FcInit();
+    {
+        const std::lock_guard lock(mutex_);
+        fontconfigLoaded_ = true;
+    }
+    fontconfigReady_.notify_all();
     try {
         // The embedded resources are registered before main() and Qt guards
         // its resource list with a lock of its own; the decoding and the

@@ -6,6 +6,8 @@
 // behaviour runs there.
 
 #include <QtGlobal>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "platform/widgets/picture_control.h"
@@ -31,6 +33,13 @@ public:
     EarlyWork(const EarlyWork&) = delete;
     EarlyWork& operator=(const EarlyWork&) = delete;
 
+    // Waits until fontconfig is loaded (at once without a thread). Called
+    // before Qt's font database first asks fontconfig: fontconfig does not
+    // wait for a load under way on another thread but loads a second
+    // configuration of its own and drops one, which would cost the main
+    // thread the whole load again.
+    void WaitForFontconfig();
+
     // Waits for the thread and hands over the picture it made; a null
     // image when it made none (no thread, a failure, already taken).
     PreparedPicture TakePicture();
@@ -40,7 +49,10 @@ private:
     void Join();
 
     qreal devicePixelRatio_;
-    PreparedPicture picture_;  // written by the thread, read after the join
+    std::mutex mutex_;
+    std::condition_variable fontconfigReady_;
+    bool fontconfigLoaded_ = false;  // guarded by mutex_
+    PreparedPicture picture_;        // written by the thread, read after the join
     std::thread thread_;
 };
 

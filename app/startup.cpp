@@ -64,6 +64,9 @@ void CreateWindows(EarlyWork* early) {
     // append a display name to every window caption.
     QApplication::setApplicationName(title);
     QApplication::setDesktopFileName(QStringLiteral("org.example.kilovue"));
+    // The font file is the font database's first use, which fills it from
+    // fontconfig: from the configuration loaded ahead, once it is there.
+    if (early) early->WaitForFontconfig();
     RegisterFonts();
 
     Form1 = new TForm1;  // its FormCreate forces "." as the separator
