@@ -3,6 +3,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QResource>
+#include <QThread>
+#include <QThreadPool>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +36,13 @@ qreal ExpectedDevicePixelRatio() {
 }
 
 EarlyWork::EarlyWork(qreal devicePixelRatio) : devicePixelRatio_(devicePixelRatio) {
+    // Qt takes the first thread that asks for its thread data as the
+    // program's main thread, and the thread below asks when the picture is
+    // scaled (Qt's smooth scaling shares rows out to its global thread
+    // pool): this thread asks first, and makes the pool here, as the first
+    // paint would, so that the pool belongs to it.
+    QThread::currentThread();
+    QThreadPool::globalInstance();
     try {
         thread_ = std::thread([this] { Run(); });
     } catch (const std::system_error&) {
