@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QStringList>
 #include <QTranslator>
 
 #include "app/early_work.h"
@@ -15,6 +16,8 @@
 #include "platform/dialogs/application_title.h"
 #include "platform/fonts/fonts.h"
 #include "platform/regional/regional_settings.h"
+#include "platform/widgets/png_icon.h"
+#include "resources/resources.h"
 
 namespace kilovue {
 namespace {
@@ -66,6 +69,10 @@ void CreateWindows(EarlyWork* early) {
     QApplication::setDesktopFileName(QStringLiteral("org.example.kilovue"));
     // The font file is the font database's first use, which fills it from
     // fontconfig: from the configuration loaded ahead, once it is there.
+    // The windows' icons, which need no font, are read while it loads.
+    QStringList icons = MainWindowIconPaths();
+    icons.append(LetterWindowIconPath());
+    PrereadPngIcons(icons);
     if (early) early->WaitForFontconfig();
     RegisterFonts();
 

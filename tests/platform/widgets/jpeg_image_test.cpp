@@ -14,6 +14,7 @@
 
 #include "platform/widgets/device_copy.h"
 #include "platform/widgets/picture_control.h"
+#include "platform/widgets/png_icon.h"
 #include "resources/resources.h"
 
 namespace {
@@ -325,6 +326,26 @@ INSTANTIATE_TEST_SUITE_P(
                       AheadCase{"made_from_other_bytes", {537, 409}, 1.0, true, false, false},
                       AheadCase{"made_nothing", {537, 409}, 1.0, false, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The sizes of an icon, each as its pixels.
+std::vector<QImage> IconPictures(const QIcon& icon) {
+    std::vector<QImage> pictures;
+    for (const QSize size : icon.availableSizes()) pictures.push_back(icon.pixmap(size).toImage());
+    return pictures;
+}
+
+// Read ahead, the icons are the ones read when asked; a path that is not
+// a PNG is still left out, and a picture is taken once: the next icon of
+// the same paths is read again, alike.
+TEST(PngIcons, ReadAheadAreTheSameIcons) {
+    QStringList paths = kilovue::MainWindowIconPaths();
+    paths.append(QStringLiteral(":/kilovue/no-such-icon.png"));
+    const std::vector<QImage> fresh = IconPictures(kilovue::PngIcon(paths));
+    ASSERT_EQ(fresh.size(), std::size_t(kilovue::MainWindowIconPaths().size()));
+    kilovue::PrereadPngIcons(paths);
+    EXPECT_EQ(IconPictures(kilovue::PngIcon(paths)), fresh);
+    EXPECT_EQ(IconPictures(kilovue::PngIcon(paths)), fresh);
+}
 
 }  // namespace
 
