@@ -30,6 +30,7 @@ PHASES = [
     ("regional symbol (QLocale)", r"kilovue::InitialiseRunTime\(\)"),
     ("QApplication", r"QApplication::QApplication\(int&, char\*\*, int\)"),
     ("CreateWindows", r"kilovue::CreateWindows\("),
+    ("  icons read ahead", r"kilovue::PrereadPngIcons\("),
     ("  RegisterFonts", r"kilovue::RegisterFonts\(\)"),
     ("  main window", r"TForm1::TForm1\(QWidget\*\)"),
     ("  letter window", r"TForm2::TForm2\(QWidget\*\)"),
