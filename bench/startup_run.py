@@ -49,10 +49,19 @@ BASELINES = ("same content", "one label", "label + edit")
 
 
 def probe(session, probe_path, command, pin):
+    """One start measured. On a loaded machine a connection to the server
+    now and then fails at once; such a start is tried again (a note on
+    standard error), a third failure ends the run."""
     prefix = ["taskset", "-c", CORES] if pin else []
-    out = subprocess.run(prefix + [probe_path] + command, env=session.env, capture_output=True,
-                         text=True, check=True).stdout
-    return {k: float(v) for k, v in (f.split("=") for f in out.split())}
+    for attempt in range(3):
+        run = subprocess.run(prefix + [probe_path] + command, env=session.env,
+                             capture_output=True, text=True)
+        if run.returncode == 0:
+            return {k: float(v) for k, v in (f.split("=") for f in run.stdout.split())}
+        print("note: %s failed (status %d: %s), %s" % (
+            os.path.basename(command[0]), run.returncode, run.stderr.strip()[-200:],
+            "again" if attempt < 2 else "giving up"), file=sys.stderr)
+    raise RuntimeError("the probe kept failing for %s" % command)
 
 
 def cpu_seconds(pid):
