@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <system_error>
 #include <utility>
 
@@ -78,9 +77,11 @@ void EarlyWork::Run() noexcept {
     // first call that needs them (FcInit here, or Qt's own FcInit when its
     // font database fills) loads them, and fontconfig publishes the result
     // with an atomic exchange, so a second caller racing this one either
-    // takes the same configuration or loads its own and drops one of them.
-    // The files read and the environment are the same as Qt would see, so
-    // the fonts and their fallbacks are the same.
+    // takes the same configuration or loads its own and drops one of them
+    // (start-up waits for this step before the font database's first use,
+    // so that its thread does not load a second one). The files read and
+    // the environment are the same as Qt would see, so the fonts and their
+    // fallbacks are the same.
     FcInit();
     {
         const std::lock_guard lock(mutex_);
@@ -95,7 +96,7 @@ void EarlyWork::Run() noexcept {
         const QByteArray jpeg = resource.uncompressedData();
         QString error;
         picture_ = PreparePicture(jpeg, kMainPictureBox, devicePixelRatio_, &error);
-    } catch (const std::exception&) {
+    } catch (...) {
         picture_ = PreparedPicture{};  // out of memory: the control decodes it
     }
 }
