@@ -5,8 +5,12 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "base/unique_fd.h"
@@ -19,8 +23,57 @@ std::string Environment(const char* name) {
     return value ? value : "";
 }
 
+// Whether a local socket at `address` (a path, or with a leading NUL a name
+// in the abstract namespace, `length` bytes of it) accepts a connection.
+bool AcceptsConnection(const char* address, std::size_t length) {
+    sockaddr_un socketAddress{};
+    socketAddress.sun_family = AF_UNIX;
+    if (length >= sizeof(socketAddress.sun_path)) return false;
+    std::memcpy(socketAddress.sun_path, address, length);
+    const UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd) return false;
+    const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + length);
+    return ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&socketAddress), size) == 0;
+}
+
+// The display number of a DISPLAY naming a server on this machine by its
+// local socket (":0", ":0.1", "unix:0"); -1 for any other form.
+int LocalDisplayNumber(const std::string& display) {
+    std::string_view rest = display;
+    if (rest.rfind("unix:", 0) == 0)
+        rest.remove_prefix(5);
+    else if (!rest.empty() && rest.front() == ':')
+        rest.remove_prefix(1);
+    else
+        return -1;
+    int number = -1;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), number);
+    if (error != std::errc() || number < 0) return -1;
+    const std::string_view screen(end, static_cast<std::size_t>(rest.data() + rest.size() - end));
+    if (!screen.empty() && (screen.front() != '.' || screen.size() == 1 ||
+                            screen.find_first_not_of("0123456789", 1) != std::string_view::npos))
+        return -1;
+    return number;
+}
+
+// A local X server answers when its listening socket accepts a connection:
+// the kernel refuses one on the socket file of a server that has gone, so a
+// stale DISPLAY is told apart as surely as by opening an X connection, for
+// a tenth of the time (no setup exchange with the server). Sockets are
+// tried where libxcb tries them: the abstract name first, then the file.
+// A server that accepts the socket and then refuses the program (its
+// access control) is met by Qt's own connection, which then fails the
+// start in French too (PlatformStart). Other forms of DISPLAY (a host, a
+// path) are left to libxcb, which opens and closes a connection.
 bool XServerReachable() {
-    if (Environment("DISPLAY").empty()) return false;
+    const std::string display = Environment("DISPLAY");
+    if (display.empty()) return false;
+    if (const int number = LocalDisplayNumber(display); number >= 0) {
+        const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+        const std::string abstract = std::string(1, '\0') + path;
+        return AcceptsConnection(abstract.data(), abstract.size()) ||
+               AcceptsConnection(path.data(), path.size());
+    }
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const bool ok = connection && xcb_connection_has_error(connection) == 0;
     if (connection) xcb_disconnect(connection);

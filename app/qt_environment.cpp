@@ -80,9 +80,14 @@ std::string UnusableScaleFactorMessage(std::string_view text) {
     return message;
 }
 
-void DropUnusableScaleFactor() {
+bool ScaleFactorToBeDropped() {
     const char* value = std::getenv("QT_SCALE_FACTOR");
-    if (!value || UsableScaleFactor(value)) return;
+    return value && !UsableScaleFactor(value);
+}
+
+void DropUnusableScaleFactor() {
+    if (!ScaleFactorToBeDropped()) return;
+    const char* value = std::getenv("QT_SCALE_FACTOR");
     std::fprintf(stderr, "%s\n", UnusableScaleFactorMessage(value).c_str());
     ::unsetenv("QT_SCALE_FACTOR");
 }

@@ -18,6 +18,9 @@ bool UsableScaleFactor(std::string_view text);
 // at the screen's own scale. Runs before the application object exists.
 void DropUnusableScaleFactor();
 
+// True when DropUnusableScaleFactor would change the environment.
+bool ScaleFactorToBeDropped();
+
 // The French sentence for an unusable scale factor.
 std::string UnusableScaleFactorMessage(std::string_view text);
 

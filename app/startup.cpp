@@ -6,14 +6,18 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QStringList>
 #include <QTranslator>
 
+#include "app/early_work.h"
 #include "assessment/core/decimal_separator.h"
 #include "assessment/window/main_window.h"
 #include "letter/window/letter_window.h"
 #include "platform/dialogs/application_title.h"
 #include "platform/fonts/fonts.h"
 #include "platform/regional/regional_settings.h"
+#include "platform/widgets/png_icon.h"
+#include "resources/resources.h"
 
 namespace kilovue {
 namespace {
@@ -53,7 +57,7 @@ bool LoadQtTranslation() {
     return true;
 }
 
-void CreateWindows() {
+void CreateWindows(EarlyWork* early) {
     // Qt's own texts (context menus, the print dialog, the file chooser)
     // in French like the program's, whatever the session's language.
     LoadQtTranslation();
@@ -63,9 +67,17 @@ void CreateWindows() {
     // append a display name to every window caption.
     QApplication::setApplicationName(title);
     QApplication::setDesktopFileName(QStringLiteral("org.example.kilovue"));
+    // The font file is the font database's first use, which fills it from
+    // fontconfig: from the configuration loaded ahead, once it is there.
+    // The windows' icons, which need no font, are read while it loads.
+    QStringList icons = MainWindowIconPaths();
+    icons.append(LetterWindowIconPath());
+    PrereadPngIcons(icons);
+    if (early) early->WaitForFontconfig();
     RegisterFonts();
 
     Form1 = new TForm1;  // its FormCreate forces "." as the separator
+    if (early) Form1->Image1->SetAhead([early] { return early->TakePicture(); });
     Form2 = new TForm2;  // loads the prescriber file and stays hidden
     // The two windows meet here only: the main window shows the letter
     // window, and the letter reads the main window's figures when it is

@@ -4,6 +4,8 @@
 
 namespace kilovue {
 
+class EarlyWork;
+
 // The run-time's start: reads the user's regional decimal symbol into the
 // process decimal separator. Runs before the application object exists.
 void InitialiseRunTime();
@@ -16,8 +18,10 @@ bool LoadQtTranslation();
 
 // On an existing QApplication: Qt's French translation, the
 // title "Kilovue", the fonts, the main window Form1 (whose FormCreate
-// forces "."), then the hidden letter window Form2. Shows nothing.
-void CreateWindows();
+// forces "."), then the hidden letter window Form2. Shows nothing. With
+// `early`, the main window's picture control takes the picture made there
+// on its first paint; `early` must outlive the windows.
+void CreateWindows(EarlyWork* early = nullptr);
 
 // After the event loop: destroys both windows (letter window first) and
 // clears the globals.

@@ -5,11 +5,18 @@
 #include <vector>
 
 #include "app/display.h"
+#include "app/early_work.h"
 #include "app/qt_environment.h"
 #include "app/startup.h"
 #include "assessment/window/main_window.h"
 
 int main(int argc, char** argv) {
+    // First of all, a thread loads fontconfig and decodes the window's
+    // picture while this one starts Qt (app/early_work.h). It reads the
+    // environment, which must then stay as it is: with a QT_SCALE_FACTOR
+    // that is to be dropped below, nothing is done ahead.
+    std::optional<kilovue::EarlyWork> early;
+    if (!kilovue::ScaleFactorToBeDropped()) early.emplace(kilovue::ExpectedDevicePixelRatio());
     kilovue::InitialiseRunTime();
     // The application object aborts, in English, when it cannot open its
     // display: say it in French and end with a failure status instead.
@@ -41,7 +48,7 @@ int main(int argc, char** argv) {
     std::optional<kilovue::PlatformStart> starting(std::in_place);
     QApplication app(argumentCount, arguments.data());
     starting.reset();
-    kilovue::CreateWindows();
+    kilovue::CreateWindows(early ? &*early : nullptr);
 
     Form1->show();
     const int status = QApplication::exec();

@@ -18,7 +18,6 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
 void TImage::SetJpegData(const QByteArray& jpeg) {
     jpeg_ = jpeg;
     scaled_ = QPixmap();
-    pictureSize_ = QSize();
     drawnSize_ = QSize();
     decoded_ = false;
     failed_ = false;
@@ -34,32 +33,53 @@ QSize TImage::FitProportional(QSize picture, QSize box) {
     return QSize(int(pw * bh / ph), int(bh));
 }
 
+namespace kilovue {
+
+PreparedPicture PreparePicture(const QByteArray& jpeg, QSize box, qreal devicePixelRatio,
+                               QString* error) {
+    PreparedPicture prepared{jpeg, box, devicePixelRatio, QSize(), QImage()};
+    // Only the headers are read to place the picture; libjpeg then decodes
+    // it already reduced to about the device pixels it will cover.
+    const QSize drawn = TImage::FitProportional(kilovue::JpegPictureSize(jpeg, error), box);
+    const QSize device(qRound(drawn.width() * devicePixelRatio),
+                       qRound(drawn.height() * devicePixelRatio));
+    if (device.isEmpty()) return prepared;
+    QImage picture = kilovue::DecodeJpeg(jpeg, error, device);
+    if (picture.isNull()) return prepared;
+    // The decoded picture goes as soon as it is scaled: the peak memory
+    // holds the picture at most twice.
+    if (picture.size() != device)
+        picture = picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    prepared.drawnSize = drawn;
+    prepared.image = std::move(picture);
+    return prepared;
+}
+
+}  // namespace kilovue
+
+void TImage::SetAhead(AheadSource source) { ahead_ = std::move(source); }
+
 // Decodes (once per device pixel ratio) and keeps only the picture scaled
 // to the device pixels it covers, so repaints are a plain copy.
 void TImage::Prepare(qreal devicePixelRatio) {
     if (failed_) return;
     if (decoded_ && !scaled_.isNull() && scaled_.devicePixelRatio() == devicePixelRatio) return;
-    // Only the headers are read to place the picture; libjpeg then decodes
-    // it already reduced to about the device pixels it will cover.
+    kilovue::PreparedPicture prepared;
+    if (AheadSource ahead = std::exchange(ahead_, nullptr)) prepared = ahead();
     QString error;
-    if (pictureSize_.isEmpty()) pictureSize_ = kilovue::JpegPictureSize(jpeg_, &error);
-    drawnSize_ = FitProportional(pictureSize_, size());
-    const QSize device(qRound(drawnSize_.width() * devicePixelRatio),
-                       qRound(drawnSize_.height() * devicePixelRatio));
-    QImage picture = device.isEmpty() ? QImage() : kilovue::DecodeJpeg(jpeg_, &error, device);
-    if (picture.isNull()) {
+    if (prepared.image.isNull() || prepared.jpeg != jpeg_ || prepared.box != size() ||
+        prepared.devicePixelRatio != devicePixelRatio)
+        prepared = kilovue::PreparePicture(jpeg_, size(), devicePixelRatio, &error);
+    if (prepared.image.isNull()) {
         failed_ = true;
         drawnSize_ = QSize();
         qWarning("picture control: %s", qUtf8Printable(error));
         return;
     }
     decoded_ = true;
-    // The decoded picture goes as soon as it is scaled, and the pixmap takes
-    // the scaled pixels over instead of copying them: at start-up the peak
-    // memory holds the picture at most twice.
-    if (picture.size() != device)
-        picture = picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    scaled_ = QPixmap::fromImage(std::move(picture));
+    drawnSize_ = prepared.drawnSize;
+    // The pixmap takes the scaled pixels over instead of copying them.
+    scaled_ = QPixmap::fromImage(std::move(prepared.image));
     scaled_.setDevicePixelRatio(devicePixelRatio);
 }
 

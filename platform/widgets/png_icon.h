@@ -17,4 +17,10 @@ QIcon PngIcon(const QString& path);
 // that cannot be read are left out.
 QIcon PngIcon(const QStringList& paths);
 
+// Reads the PNGs at `paths` now and keeps them for the next PngIcon call
+// that asks for them, which takes them: start-up reads the window icons
+// while it waits for the fonts. The same pictures as read later, from the
+// same files. User-interface thread only.
+void PrereadPngIcons(const QStringList& paths);
+
 }  // namespace kilovue

@@ -7,12 +7,14 @@
 #include <QPainter>
 #include <QRegion>
 #include <cstdio>
+#include <thread>
 #include <vector>
 // jpeglib.h expects size_t and FILE to be declared before it.
 #include <jpeglib.h>
 
 #include "platform/widgets/device_copy.h"
 #include "platform/widgets/picture_control.h"
+#include "platform/widgets/png_icon.h"
 #include "resources/resources.h"
 
 namespace {
@@ -247,6 +249,102 @@ TEST(PictureControl, BadBytesLeaveTheControlEmpty) {
     image.grab();
     EXPECT_TRUE(image.Failed());
     EXPECT_FALSE(image.Decoded());
+}
+
+QByteArray BackgroundBytes() {
+    QFile file(kilovue::BackgroundPicturePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Made on another thread, the picture is the one the control makes itself.
+TEST(PictureControl, PictureMadeOnAnotherThreadIsTheControlsOwn) {
+    const QByteArray jpeg = BackgroundBytes();
+    ASSERT_FALSE(jpeg.isEmpty());
+    kilovue::PreparedPicture ahead;
+    std::thread([&] {
+        ahead = kilovue::PreparePicture(jpeg, QSize(537, 409), 1.0, nullptr);
+    }).join();
+    ASSERT_FALSE(ahead.image.isNull());
+    EXPECT_EQ(ahead.drawnSize, QSize(537, 402));
+    TImage image;
+    image.resize(537, 409);
+    image.SetJpegData(jpeg);
+    const QImage own = image.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(ahead.image.convertToFormat(QImage::Format_RGB32), own.copy(0, 0, 537, 402));
+}
+
+// A picture made ahead is taken once, and drawn only when it was made from
+// the control's bytes for its size and the paint's ratio; otherwise the
+// control decodes its bytes as if there were none. The picture made ahead
+// is painted red so that it shows where it is drawn.
+struct AheadCase {
+    const char* name;
+    QSize box;
+    qreal ratio;
+    bool otherBytes;
+    bool nullImage;
+    bool drawn;
+    friend void PrintTo(const AheadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PictureMadeAhead : public ::testing::TestWithParam<AheadCase> {};
+
+TEST_P(PictureMadeAhead, IsDrawnOnlyWhenItFits) {
+    const AheadCase& c = GetParam();
+    const QByteArray jpeg = BackgroundBytes();
+    ASSERT_FALSE(jpeg.isEmpty());
+    kilovue::PreparedPicture ahead = kilovue::PreparePicture(jpeg, c.box, c.ratio, nullptr);
+    ASSERT_FALSE(ahead.image.isNull());
+    ahead.image.fill(Qt::red);
+    if (c.nullImage) ahead.image = QImage();
+    if (c.otherBytes) ahead.jpeg = jpeg.left(jpeg.size() - 1);
+    int asked = 0;
+    TImage image;
+    image.resize(537, 409);
+    image.SetJpegData(jpeg);
+    image.SetAhead([&] {
+        ++asked;
+        return ahead;
+    });
+    const QImage first = image.grab().toImage();
+    image.update();
+    image.grab();
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(image.Decoded());
+    EXPECT_EQ(image.DrawnSize(), QSize(537, 402));
+    if (c.drawn)
+        EXPECT_EQ(first.pixel(40, 40), qRgb(255, 0, 0));
+    else
+        ExpectNear(first.pixel(40, 40), 228, 193, 232);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PictureControl, PictureMadeAhead,
+    ::testing::Values(AheadCase{"fits", {537, 409}, 1.0, false, false, true},
+                      AheadCase{"made_for_ratio_2", {537, 409}, 2.0, false, false, false},
+                      AheadCase{"made_for_another_box", {500, 409}, 1.0, false, false, false},
+                      AheadCase{"made_from_other_bytes", {537, 409}, 1.0, true, false, false},
+                      AheadCase{"made_nothing", {537, 409}, 1.0, false, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The sizes of an icon, each as its pixels.
+std::vector<QImage> IconPictures(const QIcon& icon) {
+    std::vector<QImage> pictures;
+    for (const QSize size : icon.availableSizes()) pictures.push_back(icon.pixmap(size).toImage());
+    return pictures;
+}
+
+// Read ahead, the icons are the ones read when asked; a path that is not
+// a PNG is still left out, and a picture is taken once: the next icon of
+// the same paths is read again, alike.
+TEST(PngIcons, ReadAheadAreTheSameIcons) {
+    QStringList paths = kilovue::MainWindowIconPaths();
+    paths.append(QStringLiteral(":/kilovue/no-such-icon.png"));
+    const std::vector<QImage> fresh = IconPictures(kilovue::PngIcon(paths));
+    ASSERT_EQ(fresh.size(), std::size_t(kilovue::MainWindowIconPaths().size()));
+    kilovue::PrereadPngIcons(paths);
+    EXPECT_EQ(IconPictures(kilovue::PngIcon(paths)), fresh);
+    EXPECT_EQ(IconPictures(kilovue::PngIcon(paths)), fresh);
 }
 
 }  // namespace
