@@ -22,6 +22,7 @@
 #include "platform/shaped_button/shaped_button.h"
 #include "platform/widgets/accessible_caption.h"
 #include "platform/widgets/captioned_edit.h"
+#include "platform/widgets/client_size.h"
 #include "platform/widgets/colors.h"
 #include "platform/widgets/memo.h"
 #include "platform/widgets/png_icon.h"
@@ -169,7 +170,9 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
     setPalette(colours);
     setFont(kilovue::MsSansSerif(11));
     move(kDesignedPosition);  // fitted to the screen when first shown
+    // A sizeable window: the user's size is kept, Qt's own drift is not.
     resize(kClientWidth, kClientHeight);
+    kilovue::HoldClientSize(*this);
     BuildControls();
     FormCreate();
 }

@@ -25,4 +25,22 @@ bool OnWayland();
 // is not maximized.
 void KeepClientSize(QWidget& window, QSize size);
 
+// Holds a resizable window at the client size it was last given, by the
+// program or by the user, against Qt 6.4's drift on Wayland. When the
+// compositor leaves the size to the client (at every configure that only
+// changes a state: the first showing, an activation, the return from a
+// maximize), Qt recomputes the size from the frame in logical pixels with
+// the title bar's margins rounded; under a scale factor that makes those
+// margins fractional (3 surface pixels at factor 2) the size grows by a
+// device pixel or two each time. Such a resize, at most kDriftLimit logical
+// pixels either way in each dimension and within kDriftWindowMs of a show
+// or a change of activation or state, is undone; any other resize while the
+// window is neither maximized nor full screen becomes the size held. A
+// user's resize of a couple of pixels within that moment is undone with the
+// drift. Elsewhere nothing is done: there the window system keeps the size.
+void HoldClientSize(QWidget& window);
+
+inline constexpr int kDriftLimit = 2;
+inline constexpr int kDriftWindowMs = 1000;
+
 }  // namespace kilovue

@@ -13,7 +13,9 @@ places them where it likes.
 On native Wayland the compositor's own full screen (Super+Shift+F) and
 resize (Super and a drag with the right button) leave the main window's
 client its size and its contents where they were, and a maximize, from
-Qt's title bar or the compositor's Super+Shift+M, leaves it running.
+Qt's title bar or the compositor's Super+Shift+M, leaves it running; the
+compositor's resize of the letter window gives it the user's size, which
+it keeps.
 
 usage: desktop_smoke_e2e.py <kilovue program> openbox|xwayland|wayland [scale [qt]]
 scale: a whole factor, 1 by default: under weston the compositor's output
@@ -33,6 +35,7 @@ from xsession import SKIP, Session, check, need, verdict
 
 WINDOW = (228, 193, 232)
 PINK = (255, 81, 168)
+BARE_ROW = 270  # a row of the letter window's client below its frames: pink across
 MAIN_CLIENT = (537, 409)
 AWAY = (5, 990)  # a spot of the desktop, outside every window of the program
 # Weston's output is a window of the host server's screen, shorter than the
@@ -318,6 +321,49 @@ def compositor_states_on_box(lane):
                    what="the message box as it was before it was %s" % state)
 
 
+def pink_client_size(shot, left, top, k):
+    """The letter window's client whose top-left corner is at left, top,
+    measured on the shot from its bare row below the frames: along that
+    row to the right, down its left column. (The compositor's keyboard may
+    cover the lowest rows in the middle once a field has the focus.)"""
+    x, y = left, top + BARE_ROW * k
+    right, bottom = x, y
+    while right + 1 < shot.width and shot.pixel(right + 1, y) == PINK:
+        right += 1
+    while bottom + 1 < shot.height and shot.pixel(x, bottom + 1) == PINK:
+        bottom += 1
+    return right + 1 - left, bottom + 1 - top
+
+
+def letter_resized_by_user(lane, left, top, size):
+    """Weston's resize (Super and a drag with the right button, from the
+    bottom-right quarter of the letter window): the client takes the
+    user's size and keeps it, and "Fermer" is where it was."""
+    s, k = lane.server, lane.scale
+    # Short enough across to stay on the screen where the window stands at
+    # its right edge.
+    drag = (40, 60)
+    x, y = left + 590 * k, top + 250 * k
+    s.run("xdotool", "mousemove", str(x), str(y), "keydown", "super", "mousedown", "3",
+          "mousemove", str(x + drag[0] // 2), str(y + drag[1] // 2), "sleep", "0.3",
+          "mousemove", str(x + drag[0]), str(y + drag[1]), "sleep", "0.3",
+          "mouseup", "3", "keyup", "super")
+    s.move(*lane.away)
+    time.sleep(2)
+    check(lane.program.poll() is None, "running after the letter window's resize")
+    resized = pink_client_size(s.shot(), left, top, k)
+    lane.save("letter-resized")
+    print("letter window client %dx%d after a drag of %d, %d" % (resized + drag))
+    check(all(abs(resized[i] - size[i] - drag[i]) <= 4 * lane.output_scale for i in (0, 1)),
+          "the letter window takes the user's size: %dx%d, drawn %dx%d"
+          % ((size[0] + drag[0], size[1] + drag[1]) + resized))
+    time.sleep(1.5)
+    kept = pink_client_size(s.shot(), left, top, k)
+    check(kept == resized, "the letter window keeps the user's size: %dx%d, then %dx%d"
+          % (resized + kept))
+    return kept
+
+
 def run(lane):
     s, k = lane.server, lane.scale
     size = (MAIN_CLIENT[0] * k, MAIN_CLIENT[1] * k)
@@ -379,9 +425,12 @@ def run(lane):
     s.move(*lane.away)
     (lleft, ltop), _ = lane.find(PINK, letter_size, what="the letter window")
     lane.save("letter-window")
+    if lane.name == "wayland":
+        letter_size = letter_resized_by_user(lane, lleft, ltop, letter_size)
     s.click(*Placed(lleft, ltop, k).centre(FERMER))
     s.move(*lane.away)
-    s.wait_for(lambda shot: find_client(shot, PINK, letter_size) is None,
+    bare = (lleft, ltop + BARE_ROW * k, lleft + letter_size[0], ltop + BARE_ROW * k + 1)
+    s.wait_for(lambda shot: shot.region(*bare) != bytes(PINK) * letter_size[0],
                what="the letter window to close")
 
     if lane.name == "wayland":
