@@ -14,7 +14,9 @@ namespace kilovue {
 // start-up, half a dozen shared objects and most of a megabyte.
 QIcon PngIcon(const QString& path);
 // The PNGs at `paths` as one icon of several sizes, read as above; those
-// that cannot be read are left out.
+// that cannot be read are left out. The icon keeps none of their pixels:
+// each size is read when it is asked for (a window icon's are asked for
+// once, when its window is made).
 QIcon PngIcon(const QStringList& paths);
 
 // Reads the PNGs at `paths` now and keeps them for the next PngIcon call

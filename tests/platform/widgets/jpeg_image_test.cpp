@@ -347,6 +347,36 @@ TEST(PngIcons, ReadAheadAreTheSameIcons) {
     EXPECT_EQ(IconPictures(kilovue::PngIcon(paths)), fresh);
 }
 
+// An icon of several sizes hands each size its own picture and any other
+// size the next larger one scaled down (or the largest), never more than
+// asked: what a window manager or a title bar asks for.
+TEST(PngIcons, EachSizeFromItsOwnPicture) {
+    const QStringList paths = kilovue::MainWindowIconPaths();
+    const QIcon icon = kilovue::PngIcon(paths);
+    QList<QSize> sizes;
+    for (const QString& path : paths) sizes.append(QImage(path).size());
+    ASSERT_EQ(icon.availableSizes(), sizes);
+    for (const QString& path : paths) {
+        const QImage own(path);
+        EXPECT_EQ(icon.pixmap(own.size()).toImage(), QPixmap::fromImage(own).toImage())
+            << path.toStdString();
+    }
+    const struct {
+        QSize asked, got;
+    } between[] = {{{20, 20}, {20, 20}},
+                   {{40, 40}, {40, 40}},
+                   {{300, 300}, {256, 256}},
+                   {{256, 100}, {100, 100}}};
+    for (const auto& c : between)
+        EXPECT_EQ(icon.pixmap(c.asked).size(), c.got) << c.asked.width() << "x" << c.asked.height();
+    // A copy outlives the original and still reads its pictures.
+    QIcon copy;
+    { copy = kilovue::PngIcon(paths); }
+    EXPECT_EQ(copy.pixmap(QSize(32, 32)).size(), QSize(32, 32));
+    EXPECT_TRUE(
+        kilovue::PngIcon(QStringList{QStringLiteral(":/kilovue/no-such-icon.png")}).isNull());
+}
+
 }  // namespace
 
 // The picture's pixels land inside the system clip and the limit only, one
