@@ -26,13 +26,12 @@
 #include <memory>
 #include <thread>
 
+#include "x_start.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using kilovue::testing::Clock;
+using kilovue::testing::MsSince;
 
 // A digest of the window's whole contents, or 0 when they cannot be read
 // (the window not drawn yet reads as black, which has a digest of its own).
@@ -61,30 +60,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "startup_probe: cannot open the display\n");
         return 2;
     }
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(c);
-
-    const Clock::time_point start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        execv(argv[1], argv + 1);
-        std::_Exit(127);
-    }
-
-    xcb_window_t window = 0;
-    double mapped = -1;
-    while (window == 0) {
-        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(xcb_wait_for_event(c),
-                                                                         &std::free);
-        if (!event) break;
-        if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY) continue;
-        auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event.get());
-        if (map->override_redirect) continue;
-        window = map->window;
-        mapped = MsSince(start);
-    }
+    const kilovue::testing::Started started = kilovue::testing::StartAndWaitForMap(c, argv + 1);
+    const pid_t child = started.child;
+    const xcb_window_t window = started.window;
+    const Clock::time_point start = started.start;
+    const double mapped = started.mappedMs;
     double shown = -1;
     if (window != 0) {
         auto geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);

@@ -26,14 +26,13 @@
 #include <thread>
 #include <vector>
 
+#include "x_start.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using kilovue::testing::Clock;
+using kilovue::testing::MsSince;
 using Reply = std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)>;
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // The window's contents as 32-bit pixels (B, G, R, pad), or empty.
 std::vector<std::uint8_t> Contents(xcb_connection_t* c, xcb_window_t window, int width,
@@ -75,27 +74,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "first_paint: cannot open the display\n");
         return 2;
     }
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(c);
-
-    const Clock::time_point start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        execv(argv[2], argv + 2);
-        std::_Exit(127);
-    }
-
-    xcb_window_t window = 0;
-    while (window == 0) {
-        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(xcb_wait_for_event(c),
-                                                                         &std::free);
-        if (!event) break;
-        if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY) continue;
-        auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event.get());
-        if (!map->override_redirect) window = map->window;
-    }
+    const kilovue::testing::Started started = kilovue::testing::StartAndWaitForMap(c, argv + 2);
+    const pid_t child = started.child;
+    const xcb_window_t window = started.window;
+    const Clock::time_point start = started.start;
     int status = 1;
     if (window != 0) {
         auto geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);

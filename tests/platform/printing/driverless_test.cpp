@@ -124,19 +124,14 @@ TEST_F(DriverlessTest, DriversCommonOptionsAreFrench) {
     QCoreApplication::installTranslator(&qtFrench);
     Printer().SetChoices({u"kilovue_eve"_s, 1, false, QString()});
     QStringList shown;
-    QTimer properties;
-    properties.setInterval(10);
-    QObject::connect(&properties, &QTimer::timeout, &properties, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->inherits(names::kPropertiesDialogClass)) return;
-        properties.stop();
+    kilovue::testing::PropertiesDialogAnswer properties([&](QDialog* dialog) {
         kilovue::testing::SaveTabs(*dialog, u"properties-kilovue_eve"_s);
         shown = kilovue::testing::ShownTexts(*dialog);
         dialog->reject();
     });
     const kilovue::testing::PrintDialogAnswer answer([&](QPrintDialog* dialog) {
         if (auto* button = names::Find<QPushButton>(*dialog, names::kProperties)) {
-            properties.start();
+            properties.Watch();
             button->click();
         }
         dialog->reject();
@@ -175,12 +170,7 @@ TEST_P(DriverlessColourTest, DriversColourChoiceReachesThePrinter) {
     UseTheRealDialog();
     bool colourButtonsShown = true;
     QString chosen;
-    QTimer properties;
-    properties.setInterval(10);
-    QObject::connect(&properties, &QTimer::timeout, &properties, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->inherits(names::kPropertiesDialogClass)) return;
-        properties.stop();
+    kilovue::testing::PropertiesDialogAnswer properties([&](QDialog* dialog) {
         // The advanced page: a caption, then its list of choices, for each
         // of the driver's options; the colour's set as the user sets it.
         const QList<QWidget*> widgets = dialog->findChildren<QWidget*>();
@@ -206,7 +196,7 @@ TEST_P(DriverlessColourTest, DriversColourChoiceReachesThePrinter) {
         if (printers) printers->setCurrentIndex(printers->findText(u"kilovue_eve"_s));
         if (colourGroup) colourButtonsShown = !colourGroup->isHidden();
         if (button) {
-            properties.start();
+            properties.Watch();
             button->click();
         }
         dialog->accept();

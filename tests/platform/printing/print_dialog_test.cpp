@@ -357,12 +357,7 @@ TEST_F(PrintDialogTest, RealDialogAndItsPropertiesAreFrench) {
         QStringList shown;
         bool sawProperties = false;
         bool marginsHidden = false;
-        QTimer properties;
-        properties.setInterval(10);
-        QObject::connect(&properties, &QTimer::timeout, &properties, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->inherits(names::kPropertiesDialogClass)) return;
-            properties.stop();
+        kilovue::testing::PropertiesDialogAnswer properties([&](QDialog* dialog) {
             sawProperties = true;
             marginsHidden = true;
             for (const char* name : names::kMarginBoxes) {
@@ -380,7 +375,7 @@ TEST_F(PrintDialogTest, RealDialogAndItsPropertiesAreFrench) {
             SaveTabs(*dialog, u"print-"_s + queue);
             shown << ShownTexts(*dialog);
             if (auto* button = names::Find<QPushButton>(*dialog, names::kProperties)) {
-                properties.start();
+                properties.Watch();
                 button->click();  // returns once the properties dialog is closed
             }
             dialog->reject();
