@@ -79,8 +79,8 @@ def run(probe, command, out):
 
 def main():
     probe = os.path.abspath(sys.argv[1])
-    for spec in sys.argv[2:]:
-        name, _, command = spec.partition("=")
+    for argument in sys.argv[2:]:
+        name, _, command = argument.partition("=")
         command = command.split(",")
         command[0] = os.path.abspath(command[0])
         with tempfile.TemporaryDirectory() as tmp:
