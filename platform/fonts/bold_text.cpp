@@ -9,8 +9,10 @@
 #include <map>
 #include <utility>
 
+#include "base/utf16.h"
 #include "platform/fonts/fonts.h"
 #include "platform/fonts/text_cell.h"
+#include "platform/fonts/utf16_view.h"
 
 namespace kilovue {
 namespace {
@@ -84,9 +86,9 @@ AdvanceSource SourceFor(const QFont& regular, DesignedFace face) {
     return {&none, 0};
 }
 
-// The length of the code point at i: a surrogate pair is one.
-qsizetype CodePointLength(const QString& text, qsizetype i) {
-    return i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate() ? 2 : 1;
+// The character that starts at i: a surrogate pair is one.
+Utf16Char CharAt(const QString& text, qsizetype i) {
+    return Utf16CharAt(Utf16Of(text), static_cast<std::size_t>(i));
 }
 
 }  // namespace
@@ -108,10 +110,11 @@ std::vector<int> BoldPenPositions(const QFont& font, const QString& text) {
     std::vector<int> positions;
     qreal pen = 0;
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = CodePointLength(text, i);
+        const Utf16Char at = CharAt(text, i);
+        const qsizetype length = static_cast<qsizetype>(at.size);
         const QString character = text.mid(i, length);
         positions.push_back(static_cast<int>(std::lround(pen)));
-        const char32_t code = character.toUcs4().value(0);
+        const char32_t code = at.code;
         const QList<quint32> glyph = source.raw->isValid() && source.raw->supportsCharacter(code)
                                          ? source.raw->glyphIndexesForString(character)
                                          : QList<quint32>();
@@ -137,7 +140,7 @@ void DrawBoldText(QPainter& painter, QPointF origin, const QFont& font, const QS
     const int offset = BoldStrikeOffset(font);
     std::size_t k = 0;
     for (qsizetype i = 0; i < text.size(); ++k) {
-        const qsizetype length = CodePointLength(text, i);
+        const qsizetype length = static_cast<qsizetype>(CharAt(text, i).size);
         const QString character = text.mid(i, length);
         const QPointF at = origin + QPointF(positions[k], 0);
         painter.drawText(at, character);

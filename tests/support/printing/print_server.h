@@ -136,40 +136,26 @@ public:
     // Waits until the queue is empty and the PDF of a job after afterJob
     // is complete; returns its path, or an empty text after timeoutMs.
     QString WaitForJobAfter(int afterJob, int timeoutMs = 60000) const {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < timeoutMs) {
-            int code = 0;
-            const QByteArray queued = RunProgram(u"lpstat"_s, {u"-o"_s}, &code);
-            if (code == 0 && queued.trimmed().isEmpty()) {
-                for (const QFileInfo& file :
-                     QDir(out_).entryInfoList({u"*-job_*.pdf"_s}, QDir::Files, QDir::Name)) {
-                    if (JobOf(file.fileName()) > afterJob && file.size() > 0)
-                        return file.absoluteFilePath();
-                }
+        return WhenQueuesEmpty(timeoutMs, [&] {
+            for (const QFileInfo& file :
+                 QDir(out_).entryInfoList({u"*-job_*.pdf"_s}, QDir::Files, QDir::Name)) {
+                if (JobOf(file.fileName()) > afterJob && file.size() > 0)
+                    return file.absoluteFilePath();
             }
-            QThread::msleep(50);
-        }
-        return QString();
+            return QString();
+        });
     }
 
     // Waits until the print server's queues are empty and the emulated
     // printer holds a file it did not hold in before; returns its path, or
     // an empty text after timeoutMs.
     QString WaitForReceivedFile(const QStringList& before, int timeoutMs = 60000) const {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < timeoutMs) {
-            int code = 0;
-            const QByteArray queued = RunProgram(u"lpstat"_s, {u"-o"_s}, &code);
-            if (code == 0 && queued.trimmed().isEmpty()) {
-                for (const QFileInfo& file : QDir(eveOut_).entryInfoList(QDir::Files, QDir::Name))
-                    if (!before.contains(file.fileName()) && file.size() > 0)
-                        return file.absoluteFilePath();
-            }
-            QThread::msleep(50);
-        }
-        return QString();
+        return WhenQueuesEmpty(timeoutMs, [&] {
+            for (const QFileInfo& file : QDir(eveOut_).entryInfoList(QDir::Files, QDir::Name))
+                if (!before.contains(file.fileName()) && file.size() > 0)
+                    return file.absoluteFilePath();
+            return QString();
+        });
     }
     // The attributes of the last job waiting on queue as the print server
     // holds them, one "name (type) = value" a line (ipptool's); empty when
@@ -205,6 +191,24 @@ public:
     QStringList ReceivedFiles() const { return QDir(eveOut_).entryList(QDir::Files); }
 
 private:
+    // Every 50 ms until timeoutMs: once the print server's queues are
+    // empty, the path that find gives; an empty text when none came.
+    template <typename Find>
+    QString WhenQueuesEmpty(int timeoutMs, Find find) const {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            int code = 0;
+            const QByteArray queued = RunProgram(u"lpstat"_s, {u"-o"_s}, &code);
+            if (code == 0 && queued.trimmed().isEmpty()) {
+                QString found = find();
+                if (!found.isEmpty()) return found;
+            }
+            QThread::msleep(50);
+        }
+        return QString();
+    }
+
     bool Signal(int signal) const {
         QFile file(dir_ + u"/cupsd.pid"_s);
         if (!file.open(QIODevice::ReadOnly)) return false;
